@@ -1,0 +1,188 @@
+// The almanac: everything the panel shows about the Moon and the Sun for the current
+// instant and the observer's place.
+//
+// The saver updates it every fourth frame. Rising, setting and the lunar-day count
+// depend only on the local day, the place and the offset, and they cost nearly all of
+// the time (dozens of iterative searches), so they are kept for the day; the places of
+// the bodies are recomputed whenever the instant changes (the clock gives whole
+// seconds, so about one update in eight). Both paths run the same code, so a kept day
+// gives exactly the values a fresh computation would.
+#include "ephemeris.h"
+#include "lunar_day_plan.h"
+#include "moon_series.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+Almanac gAlmanac = {};
+
+namespace {
+
+struct DayKey {
+    double year, month, day, offset, latitude, longitude;
+    bool operator==(const DayKey& o) const {
+        return year == o.year && month == o.month && day == o.day && offset == o.offset &&
+               latitude == o.latitude && longitude == o.longitude;
+    }
+};
+
+struct DayResults {
+    double moon_rise, moon_set, sun_rise, sun_set;
+    LunarDayPlan lunar;
+};
+
+struct DayCache {
+    bool valid = false;
+    DayKey key = {};
+    DayResults results = {};
+};
+
+DayCache gDayCache;
+
+// The last update's instant and its complete result.
+struct InstantCache {
+    bool valid = false;
+    DateRecord now = {};
+    DayKey key = {};
+    Almanac result = {};
+};
+
+InstantCache gInstantCache;
+
+bool same_instant(const DateRecord& a, const DateRecord& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
+           a.minute == b.minute && a.second == b.second;
+}
+
+// Rising and setting hours for the almanac day. A rise or set that the day's own
+// search already returns as a code stays a marker of that sign: retrying from the
+// neighbouring days would pick up their events and turn the first day of a polar day
+// or night into the wrong marker. The other values are moved into the day by retrying
+// from the next or the previous day.
+void rise_and_set_hours(const DateRecord& day_start, double d0, Body body, double& rise,
+                        double& set) {
+    const RiseSet own = find_rise_set(day_start, body, false);
+    const bool rise_is_code = own.rise > kCodeMagnitude || own.rise < -kCodeMagnitude;
+    const bool set_is_code = own.set > kCodeMagnitude || own.set < -kCodeMagnitude;
+    rise = rise_is_code ? (own.rise > 0 ? kAfterDay : kBeforeDay) : (own.rise - d0) * 24.0;
+    set = set_is_code ? (own.set > 0 ? kAfterDay : kBeforeDay) : (own.set - d0) * 24.0;
+
+    // A search depends only on its start, so each neighbour is searched once.
+    std::optional<RiseSet> next, previous;
+    auto search_from = [&](std::optional<RiseSet>& memo, double days) {
+        if (!memo) {
+            DateRecord start = day_start;
+            start.day += days;
+            memo = find_rise_set(start, body, false);
+        }
+        return *memo;
+    };
+    if (!rise_is_code && rise < 0) rise = (search_from(next, 1.0).rise - d0) * 24.0;
+    if (!set_is_code && set < 0) set = (search_from(next, 1.0).set - d0) * 24.0;
+    if (!rise_is_code && rise >= 24) rise = (search_from(previous, -1.0).rise - d0) * 24.0;
+    if (!set_is_code && set >= 24) set = (search_from(previous, -1.0).set - d0) * 24.0;
+
+    if (rise < 0) rise = kBeforeDay;
+    else if (rise >= 24) rise = kAfterDay;
+    if (set < 0) set = kBeforeDay;
+    else if (set >= 24) set = kAfterDay;
+}
+
+DayResults compute_day(const DateRecord& now, const DateRecord& day_start, double d0) {
+    DayResults day;
+    rise_and_set_hours(day_start, d0, kMoon, day.moon_rise, day.moon_set);
+    day.lunar = plan_lunar_day(now);
+    rise_and_set_hours(day_start, d0, kSun, day.sun_rise, day.sun_set);
+    return day;
+}
+
+// Azimuth from [0, 360) into (-180, 180].
+double signed_azimuth(double a) {
+    a = std::fmod(a, 360.0);
+    if (a >= 180) a -= 360.0;
+    if (a <= -180) a += 360.0;
+    return a;
+}
+
+void fill_almanac(DateRecord now) {
+    const DateRecord instant = now;
+    const DayKey place = {0, 0, 0, local_offset_hours, gObserver.dLatitude, gObserver.dLongitude};
+    if (gInstantCache.valid && same_instant(gInstantCache.now, instant) &&
+        gInstantCache.key == place) {
+        gAlmanac = gInstantCache.result;
+        return;
+    }
+
+    const double d = days_since_j2000(now);
+    sidereal_time_of(now);
+    const double theta = now.sidereal * 15.0 + gObserver.dLongitude;
+
+    const EclipticPlace moon = moon_ecliptic_place(d);
+    const double sun_lambda = sun_longitude(d);
+    gAlmanac.sun_sign = zodiac_index(sun_lambda);
+    gAlmanac.moon_sign = zodiac_index(moon.lambda);
+
+    const EquatorialPlace moon_eq = apparent_place(moon.lambda, moon.beta, d);
+    const HorizontalPlace moon_hor = equatorial_to_horizontal(moon_eq.alpha, moon_eq.delta, theta);
+    gAlmanac.moon_azimuth = signed_azimuth(moon_hor.azimuth);
+    gAlmanac.moon_altitude = moon_hor.altitude;
+
+    // The almanac day: the local calendar date of now.
+    DateRecord local = now;
+    local.hour += local_offset_hours;
+    normalise_date(local);
+    const DateRecord day_start = local_day_start(local.year, local.month, local.day);
+    const double d0 = days_since_j2000(day_start);
+
+    const DayKey key = {local.year, local.month, local.day, local_offset_hours,
+                        gObserver.dLatitude, gObserver.dLongitude};
+    if (!gDayCache.valid || !(gDayCache.key == key)) {
+        gDayCache.results = compute_day(now, day_start, d0);
+        gDayCache.key = key;
+        gDayCache.valid = true;
+    }
+    const DayResults& day = gDayCache.results;
+
+    gAlmanac.moon_rise = day.moon_rise;
+    gAlmanac.moon_set = day.moon_set;
+    gAlmanac.lunar_day_number = pick_lunar_day(day.lunar, d);
+    if (gAlmanac.lunar_day_number < 0) {
+        gAlmanac.lunar_day_text[0] = '\0';
+    } else {
+        std::snprintf(gAlmanac.lunar_day_text, sizeof gAlmanac.lunar_day_text, "%s",
+                      day.lunar.text);
+    }
+
+    const EquatorialPlace sun_eq = apparent_place(sun_lambda, 0.0, d);
+    const HorizontalPlace sun_hor = equatorial_to_horizontal(sun_eq.alpha, sun_eq.delta, theta);
+    gAlmanac.sun_azimuth = signed_azimuth(sun_hor.azimuth);
+    gAlmanac.sun_altitude = sun_hor.altitude;
+    gAlmanac.sun_rise = day.sun_rise;
+    gAlmanac.sun_set = day.sun_set;
+
+    gInstantCache.valid = true;
+    gInstantCache.now = instant;
+    gInstantCache.key = place;
+    gInstantCache.result = gAlmanac;
+}
+
+}  // namespace
+
+int update_almanac() {
+    DateRecord now = {};
+    read_clock(now);
+    fill_almanac(now);
+    return 1;
+}
+
+int update_almanac_at(const DateRecord& utc, double offset_hours) {
+    local_offset_hours = offset_hours;
+    fill_almanac(utc);
+    return 1;
+}
+
+void forget_almanac_day() {
+    gDayCache.valid = false;
+    gInstantCache.valid = false;
+}

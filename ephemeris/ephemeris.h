@@ -1,0 +1,179 @@
+// Corvelle's ephemeris: where the Moon and the Sun stand for the observer, when they
+// rise and set on the local day, the lunar day and the zodiac signs, and the almanac
+// record the saver's panel prints.
+//
+// Units: angles in degrees unless stated, times of day in hours. The time argument of
+// every series is the day count d = days since J2000.0 (2000-01-01 12:00) in Universal
+// Time, with no correction for dynamical time. Azimuths are counted from the south
+// point towards the west; latitude is north positive, longitude east positive.
+//
+// Portable: nothing here includes a platform header. The only clock reader is
+// read_clock (clock_posix.cpp / clock_win32.cpp); update_almanac_at computes the same
+// almanac for any given instant and offset without touching the clock.
+#pragma once
+
+#if defined(__FAST_MATH__)
+#error "The ephemeris relies on IEEE arithmetic: build it without fast-math."
+#endif
+
+#include <cstddef>
+
+// ---------------------------------------------------------------- time and dates
+
+// A broken-down instant. Fields may hold out-of-range values (a fractional day, an
+// hour of -3, a day of 32) until normalise_date brings them into range.
+struct DateRecord {
+    double year;
+    double month;
+    double day;
+    double hour;
+    double minute;
+    double second;
+    double sidereal;  // apparent sidereal time at Greenwich, hours; set by sidereal_time_of
+};
+
+// Local time minus UT in hours (daylight saving included). Written by read_clock and
+// update_almanac_at; read by every conversion between UT and local clock time.
+extern double local_offset_hours;
+
+double days_since_j2000(const DateRecord& date);  // linear in day..second; ignores sidereal
+// Calendar normalisation (every fourth year a leap year: right for 1901..2099).
+// Returns -1 when the month lies outside 1..12 or a field is not finite, else 1.
+int normalise_date(DateRecord& date);
+void date_from_days(double d, DateRecord& out);  // normalised UT date of d; sidereal untouched
+// Current UTC to the whole second; refreshes local_offset_hours from the system's zone.
+void read_clock(DateRecord& ut);
+// Local midnight that begins the given date, expressed in UT (hour = -local_offset_hours).
+DateRecord local_day_start(double year, double month, double day);
+// "%02d:%02d" of hours (minutes truncated). A time before the day's start (negative or
+// not a number) prints 00:00; the text always fits a buffer of kClockTextSize bytes.
+constexpr std::size_t kClockTextSize = 16;
+char* format_clock(char* buffer, std::size_t size, double hours);
+
+// ---------------------------------------------------------------- observer
+
+// The observer's place. The scene loads it from the settings; the ephemeris only reads it.
+struct ObserverPlace {
+    double dLatitude;   // degrees, north positive
+    double dLongitude;  // degrees, east positive
+};
+extern ObserverPlace gObserver;
+
+// ---------------------------------------------------------------- nutation and frames
+
+struct FundamentalArguments {
+    double l;        // mean anomaly of the Moon
+    double l_prime;  // mean anomaly of the Sun
+    double F;        // mean argument of latitude of the Moon
+    double D;        // mean elongation of the Moon from the Sun
+    double Omega;    // longitude of the Moon's mean ascending node
+};                   // degrees, each in [0, 360)
+
+struct EquatorialPlace {
+    double alpha;  // right ascension, [0, 360)
+    double delta;  // declination, [-90, 90]
+};
+
+struct HorizontalPlace {
+    double azimuth;   // from the south towards the west, [0, 360)
+    double altitude;  // geocentric, [-90, 90]
+};
+
+FundamentalArguments fundamental_arguments(double d);
+double nutation_in_longitude(double d);  // arcseconds, IAU 1980 (106 terms)
+double nutation_in_obliquity(double d);  // arcseconds
+double true_obliquity(double d);         // degrees
+double sidereal_obliquity(double d);     // degrees; only for the equation of the equinoxes
+double sidereal_time_at(double d);       // apparent sidereal time at Greenwich, hours [0, 24)
+void sidereal_time_of(DateRecord& date); // writes date.sidereal
+EquatorialPlace apparent_place(double lambda, double beta, double d);
+EquatorialPlace ecliptic_to_equatorial(double lambda, double beta, double epsilon);
+// theta: local sidereal angle in degrees (any size); latitude from gObserver.
+HorizontalPlace equatorial_to_horizontal(double alpha, double delta, double theta);
+
+// ---------------------------------------------------------------- Sun and Moon
+
+double sun_mean_longitude(double d);   // [0, 360)
+double sun_longitude(double d);        // geometric, mean equinox of date, [0, 360)
+double sun_distance(double d);         // astronomical units
+
+double moon_mean_longitude(double d);  // [0, 360)
+double moon_longitude(double d);       // geometric, mean equinox of date, [0, 360)
+double moon_latitude(double d);        // signed, within about +-5.3
+double moon_parallax(double d);        // equatorial horizontal parallax
+
+// ---------------------------------------------------------------- rising and setting
+
+enum Body : char { kMoon = 'l', kSun = 's' };
+
+// Day counts of the events, or codes (any magnitude above 1e100 is a code):
+constexpr double kStaysBelow = -4e100;    // centre below the threshold all along
+constexpr double kStaysAbove = 4e100;     // centre above the threshold all along
+constexpr double kRiseOffDay = -2e100;    // day check: the rising lies outside the day
+constexpr double kSetOffDay = 2e100;      // day check: the setting lies outside the day
+constexpr double kCodeMagnitude = 1e100;
+
+struct RiseSet {
+    double rise;
+    double set;
+};
+
+// Each loop of the iteration stops after this many steps even when it has not
+// converged: near the polar circles nothing guarantees convergence, and the saver
+// must never hang in this search. Ordinary places converge in a handful of steps.
+constexpr int kRiseSetMaxSteps = 100;
+
+double rise_set_threshold(Body body, double d);  // h0: the centre is "on the horizon" at -h0
+RiseSet iterate_rise_set(const DateRecord& start, Body body, double h0);
+RiseSet find_rise_set(const DateRecord& day_start, Body body, bool check_day);
+
+// ---------------------------------------------------------------- phase, lunar day, signs
+
+// Longest lunar-day text is 21 characters; the buffer has room to spare so that the
+// bounded formatter can never cut or overrun it.
+constexpr std::size_t kLunarDayTextSize = 64;
+
+double find_new_moon(const DateRecord& from);  // day count of the latest new moon at or before
+// Current lunar day for the UT instant now, or -1 (text empty) when it cannot be counted.
+int lunar_day(const DateRecord& now, char* text, std::size_t size);
+int zodiac_index(double longitude);            // 0 (Aries) .. 11 (Pisces)
+
+struct Vector3 {
+    double x;
+    double y;
+    double z;
+};
+// Light position for the globe: the Moon lies at (0, 0, -1), length 1e19.
+Vector3 light_direction(double sun_azimuth, double sun_altitude,
+                        double moon_azimuth, double moon_altitude);
+void rotate_vector(double& x, double& y, double& z, double angle, char axis);
+
+// ---------------------------------------------------------------- the almanac
+
+constexpr double kBeforeDay = -1e200;  // rise/set marker: no event, lies before the day
+constexpr double kAfterDay = 1e200;    // rise/set marker: no event, lies after the day
+
+struct Almanac {
+    double moon_azimuth;      // (-180, 180], from the south, west positive
+    double moon_altitude;
+    double moon_rise;         // hours after local midnight [0, 24), or a marker
+    double moon_set;
+    double sun_azimuth;
+    double sun_altitude;
+    double sun_rise;
+    double sun_set;
+    double lunar_day_number;  // 1, 2, ... or -1 when it cannot be counted
+    char lunar_day_text[kLunarDayTextSize];
+    int moon_sign;            // zodiac index of the Moon's longitude
+    int sun_sign;
+};
+
+extern Almanac gAlmanac;  // zero until the first update
+
+// Reads the clock and the zone, then fills gAlmanac. Returns 1.
+int update_almanac();
+// The same for a given UTC instant and local offset (sets local_offset_hours).
+int update_almanac_at(const DateRecord& utc, double offset_hours);
+// Everything that depends only on the local day (rising and setting, the lunar-day
+// count) is kept between updates of the same day, place and offset; this drops it.
+void forget_almanac_day();

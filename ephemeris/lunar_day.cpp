@@ -1,0 +1,192 @@
+// New moon, lunar day, zodiac sign and the light direction that shows the phase.
+#include "ephemeris.h"
+#include "lunar_day_plan.h"
+#include "series.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Elongation of the Moon from the Sun, fmod 360 with its sign kept.
+double elongation(double t) { return std::fmod(moon_longitude(t) - sun_longitude(t), 360.0); }
+
+enum TextShape {
+    kNewMoonBeforeRise = 1,  // "%d/1(%s)/2(%s)": new moon, then the moonrise of day 2
+    kNewMoonAfterRise = 2,   // "%d/%d(%s)/1(%s)": a moonrise, then today's new moon
+    kRiseToday = 3,          // "%d/%d(%s)": a moonrise today
+    kNoRiseToday = 4,        // "%d"
+};
+
+}  // namespace
+
+double find_new_moon(const DateRecord& from) {
+    double x = days_since_j2000(from);
+    double step = 0.0;
+    double rate = 0.0833;  // days per degree of elongation
+    double tested = 0.0, instant = x;
+    for (int n = 0; n < 100;) {
+        x = x + step;
+        double g = elongation(x);
+        if (n == 0) {
+            // Back by up to 30 days to just before the preceding new moon, then measure
+            // the rate there once.
+            if (g < 0) g += 360.0;
+            const double m = 0.083 * g;
+            const double y = x - m;
+            step = -m;
+            const double g1 = elongation(y);
+            double v = std::fmod(elongation(y + 1.0) - g1, 360.0);
+            if (v < -180) v += 360.0;
+            if (v > 180) v -= 360.0;
+            rate = 1.0 / v;
+            if (rate < 0.05 || rate > 0.12) rate = 0.0833;
+            tested = g1;
+            instant = y;
+        } else {
+            if (g < -180) g += 360.0;
+            if (g > 180) g -= 360.0;
+            step = -rate * g;  // Newton step with the rate measured once
+            tested = g;
+            instant = x;
+        }
+        ++n;
+        if (std::fabs(tested) <= 0.00001) break;
+    }
+    return instant;
+}
+
+LunarDayPlan plan_lunar_day(const DateRecord& now) {
+    LunarDayPlan plan = {};
+    plan.text[0] = '\0';
+
+    // Today's local midnight.
+    DateRecord local = now;
+    local.hour += local_offset_hours;
+    normalise_date(local);
+    DateRecord R = local_day_start(local.year, local.month, local.day);
+    normalise_date(R);
+    plan.d_mid = days_since_j2000(R);
+
+    const double new_moon = find_new_moon(R);
+    DateRecord later;
+    date_from_days(new_moon, later);
+    later.day += 40.0;
+    normalise_date(later);
+    const double next_new_moon = find_new_moon(later);
+
+    // The local day on which the last new moon fell.
+    date_from_days(new_moon, R);
+    R.hour += local_offset_hours;
+    normalise_date(R);
+    R.hour = -local_offset_hours;
+    R.minute = R.second = 0.0;
+    normalise_date(R);
+    double d_R = days_since_j2000(R);
+
+    RiseSet rs = find_rise_set(R, kMoon, true);
+    int n = rs.rise > new_moon ? 2 : 1;
+    // Each later day's moonrise begins a lunar day.
+    while (d_R < plan.d_mid) {
+        R.day += 1.0;
+        normalise_date(R);
+        d_R = days_since_j2000(R);
+        rs = find_rise_set(R, kMoon, false);
+        if (rs.rise > kCodeMagnitude || rs.rise < -kCodeMagnitude || rs.set > kCodeMagnitude ||
+            rs.set < -kCodeMagnitude) {
+            plan.countable = false;
+            return plan;
+        }
+        if (d_R <= rs.rise && rs.rise < d_R + 1.0) n = n + 1;
+    }
+
+    plan.countable = true;
+    plan.n = n;
+    plan.rise_hours = (rs.rise - plan.d_mid) * 24.0;
+    plan.new_moon_hours = (next_new_moon - plan.d_mid) * 24.0;
+    char rise_text[kClockTextSize], new_moon_text[kClockTextSize];
+    if (rs.rise > next_new_moon) {
+        plan.shape = kNewMoonBeforeRise;
+        std::snprintf(plan.text, sizeof plan.text, "%d/1(%s)/2(%s)", n - 1,
+                      format_clock(new_moon_text, sizeof new_moon_text, plan.new_moon_hours),
+                      format_clock(rise_text, sizeof rise_text, plan.rise_hours));
+    } else if (next_new_moon < plan.d_mid + 1.0) {
+        plan.shape = kNewMoonAfterRise;
+        std::snprintf(plan.text, sizeof plan.text, "%d/%d(%s)/1(%s)", n - 1, n,
+                      format_clock(rise_text, sizeof rise_text, plan.rise_hours),
+                      format_clock(new_moon_text, sizeof new_moon_text, plan.new_moon_hours));
+    } else if (plan.d_mid <= rs.rise && rs.rise <= plan.d_mid + 1.0) {
+        plan.shape = kRiseToday;
+        std::snprintf(plan.text, sizeof plan.text, "%d/%d(%s)", n - 1, n,
+                      format_clock(rise_text, sizeof rise_text, plan.rise_hours));
+    } else {
+        plan.shape = kNoRiseToday;
+        std::snprintf(plan.text, sizeof plan.text, "%d", n);
+    }
+    return plan;
+}
+
+int pick_lunar_day(const LunarDayPlan& plan, double now_days) {
+    if (!plan.countable) return -1;
+    const double now_hours = (now_days - plan.d_mid) * 24.0;
+    const int n = plan.n;
+    switch (plan.shape) {
+        case kNewMoonBeforeRise:
+            if (now_hours < plan.new_moon_hours) return n - 1;
+            return now_hours < plan.rise_hours ? 1 : 2;
+        case kNewMoonAfterRise:
+            if (now_hours >= plan.new_moon_hours) return 1;
+            return now_hours < plan.rise_hours ? n - 1 : n;
+        case kRiseToday:
+            return now_hours < plan.rise_hours ? n - 1 : n;
+        default:
+            return n;
+    }
+}
+
+int lunar_day(const DateRecord& now, char* text, std::size_t size) {
+    const LunarDayPlan plan = plan_lunar_day(now);
+    if (size > 0) std::snprintf(text, size, "%s", plan.text);
+    return pick_lunar_day(plan, days_since_j2000(now));
+}
+
+int zodiac_index(double longitude) {
+    const double sign = longitude * (1.0 / 30.0);
+    // A longitude that came out as exactly 360 belongs to the first sign again; an
+    // angle that is not a number has no sign and gets the first one too.
+    if (!(sign > -1.0 && sign < 12.0)) return 0;
+    return static_cast<int>(sign);
+}
+
+void rotate_vector(double& x, double& y, double& z, double angle, char axis) {
+    const double c = std::cos(angle * kRadPerDeg), s = std::sin(angle * kRadPerDeg);
+    const double x0 = x, y0 = y, z0 = z;
+    switch (axis) {
+        case 'x':
+            y = y0 * c + z0 * s;
+            z = z0 * c - y0 * s;
+            break;
+        case 'y':
+            x = x0 * c - z0 * s;
+            z = x0 * s + z0 * c;
+            break;
+        case 'z':
+            x = x0 * c + y0 * s;
+            y = y0 * c - x0 * s;
+            break;
+        default:
+            break;
+    }
+}
+
+Vector3 light_direction(double sun_azimuth, double sun_altitude, double moon_azimuth,
+                        double moon_altitude) {
+    // The Sun's direction (x west, y zenith, z north), turned so that the Moon lies
+    // straight ahead at (0, 0, -1): the globe is then lit from where the Sun stands.
+    const double A = sun_azimuth * kRadPerDeg, h = sun_altitude * kRadPerDeg;
+    Vector3 v = {std::cos(h) * std::sin(A) * 1e19, std::sin(h) * 1e19,
+                 -std::cos(h) * std::cos(A) * 1e19};
+    rotate_vector(v.x, v.y, v.z, -moon_azimuth, 'y');
+    rotate_vector(v.x, v.y, v.z, moon_altitude, 'x');
+    return v;
+}

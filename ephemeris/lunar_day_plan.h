@@ -1,0 +1,20 @@
+// Inside the ephemeris: the lunar-day count split into the part that depends only on
+// the local day (searches for new moons and moonrises) and the cheap choice by the
+// current instant, so the almanac can keep the first between updates of one day.
+#pragma once
+
+#include "ephemeris.h"
+
+struct LunarDayPlan {
+    bool countable;       // false: the Moon lacked a rising or setting on some day
+    int shape;            // which of the four text forms applies (see lunar_day.cpp)
+    int n;                // lunar day that begins at today's moonrise
+    double d_mid;         // today's local midnight, day count
+    double rise_hours;    // today's moonrise, hours after local midnight
+    double new_moon_hours;// next new moon, hours after local midnight
+    char text[kLunarDayTextSize];
+};
+
+// The local day is that of now's date after adding local_offset_hours.
+LunarDayPlan plan_lunar_day(const DateRecord& now);
+int pick_lunar_day(const LunarDayPlan& plan, double now_days);

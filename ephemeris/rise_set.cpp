@@ -1,0 +1,140 @@
+// Rising and setting of the Moon and the Sun within one local day: iteration on the
+// hour angle with apparent places and apparent sidereal time, separately for the
+// rising and the setting.
+#include "ephemeris.h"
+#include "moon_series.h"
+#include "series.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kEarthRadiusMetres = 6378136.0;
+constexpr double kObserverHeightMetres = 0.0;
+constexpr double kHorizontalRefraction = 0.575;  // degrees
+constexpr double kSiderealToSolar = 0.9972695664;
+constexpr double kConverged = 0.00001;           // hours between successive corrections
+
+EclipticPlace body_place(Body body, double t) {
+    if (body == kMoon) return moon_ecliptic_place(t);
+    return {sun_longitude(t), 0.0};
+}
+
+// One loop of the iteration, for the rising or the setting, from the middle of the day.
+double iterate_event(double day_start, Body body, double zenith_distance, bool rising) {
+    const double phi = gObserver.dLatitude * kRadPerDeg;
+    const double cos_z = std::cos(zenith_distance * kRadPerDeg);
+    double t = day_start + 0.5;
+    double previous = 0.0;
+    double change = 10.0;
+    int steps = 0, forward_moves = 0, backward_moves = 0;
+    while ((change > kConverged || change < -kConverged) && steps < kRiseSetMaxSteps) {
+        ++steps;
+        const EclipticPlace ecl = body_place(body, t);
+        const EquatorialPlace eq = apparent_place(ecl.lambda, ecl.beta, t);
+        double theta = sidereal_time_at(t) * 15.0 + gObserver.dLongitude;
+        if (rising) {
+            if (theta < 0) theta += 360.0;
+            theta = std::fmod(theta, 360.0);
+        }
+
+        const double delta = eq.delta * kRadPerDeg;
+        const double C = (cos_z - std::sin(delta) * std::sin(phi)) / (std::cos(delta) * std::cos(phi));
+        if (C > 1) return kStaysBelow;
+        if (C < -1) return kStaysAbove;
+
+        const double H0 = std::acos(C) * kDegPerRad;
+        double correction_deg;
+        if (rising) {
+            double a = eq.alpha - H0;
+            if (a < 0) a += 360.0;
+            correction_deg = a - theta;
+        } else {
+            correction_deg = (eq.alpha + H0) - std::fmod(theta, 360.0);
+        }
+        if (steps > 1) {
+            if (correction_deg > 180) correction_deg -= 360.0;
+            if (correction_deg < -180) correction_deg += 360.0;
+        }
+
+        const double q = correction_deg * kSiderealToSolar / 15.0;  // solar hours
+        change = q - previous;
+        previous = q;
+        t = t + q / 24.0;
+
+        // Keep t in the day, three moves each way at most.
+        if (forward_moves < 3 && backward_moves < 3) {
+            if (t < day_start) {
+                t = t + 1.0;
+                ++forward_moves;
+            }
+            if (t > day_start + 1.0) {
+                t = t - 1.0;
+                ++backward_moves;
+            }
+        }
+    }
+    return t;
+}
+
+DateRecord shifted_day(const DateRecord& day_start, double days) {
+    DateRecord shifted = day_start;
+    shifted.day += days;
+    normalise_date(shifted);
+    return shifted;
+}
+
+}  // namespace
+
+double rise_set_threshold(Body body, double d) {
+    // Dip of the horizon for the observer's height (zero at ground level).
+    const double k = kEarthRadiusMetres / (kEarthRadiusMetres + std::fabs(kObserverHeightMetres));
+    double dip = std::asin(std::sqrt(1.0 - k * k)) * kDegPerRad;
+    if (kObserverHeightMetres < 0) dip = -dip;
+    double h0 = kHorizontalRefraction + dip;
+    if (body == kMoon) {
+        const double parallax = moon_parallax(d);
+        const double semi_diameter =
+            std::asin(0.272493 * std::sin(parallax * kRadPerDeg)) * kDegPerRad;
+        h0 = h0 + semi_diameter - parallax;
+    } else {
+        // Semi-diameter minus parallax, from their values at 1 AU in arcseconds.
+        const double r = sun_distance(d);
+        h0 = h0 + (961.18 / r) / 3600.0 - (8.794 / r) / 3600.0;
+    }
+    return h0;
+}
+
+RiseSet iterate_rise_set(const DateRecord& start, Body body, double h0) {
+    DateRecord work = start;
+    work.sidereal = 0.0;
+    normalise_date(work);
+    const double d_s = days_since_j2000(work);
+    const double z = 90.0 + h0;
+    return {iterate_event(d_s, body, z, true), iterate_event(d_s, body, z, false)};
+}
+
+RiseSet find_rise_set(const DateRecord& day_start, Body body, bool check_day) {
+    const double d0 = days_since_j2000(day_start);
+    const double h0 = rise_set_threshold(body, d0);
+
+    RiseSet found = iterate_rise_set(day_start, body, h0);
+    RiseSet first = found;
+    // Codes order like day counts: -4e100 before every day, +4e100 after.
+    if (found.rise < d0 || found.set < d0) {
+        const RiseSet next = iterate_rise_set(shifted_day(day_start, 1.0), body, h0);
+        found.rise = next.rise < d0 + 1.0 ? next.rise : first.rise;
+        found.set = next.set < d0 + 1.0 ? next.set : first.set;
+        first = found;
+    }
+    if (found.rise >= d0 + 1.0 || found.set >= d0 + 1.0) {
+        const RiseSet previous = iterate_rise_set(shifted_day(day_start, -1.0), body, h0);
+        found.rise = previous.rise >= d0 ? previous.rise : first.rise;
+        found.set = previous.set >= d0 ? previous.set : first.set;
+    }
+    if (check_day) {
+        if (found.rise < d0 || found.rise > d0 + 1.0) found.rise = kRiseOffDay;
+        if (found.set < d0 || found.set > d0 + 1.0) found.set = kSetOffDay;
+    }
+    return found;
+}

@@ -1,0 +1,240 @@
+// The almanac record: values, markers, the local day, the kept day and a sweep over
+// the whole range of places and dates.
+#include "ephemeris.h"
+#include "test_places.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+namespace {
+
+DateRecord utc_of_local(double y, double mo, double d, double local_hour, double offset) {
+    DateRecord r = {y, mo, d, local_hour - offset, 0, 0, 0};
+    normalise_date(r);
+    return r;
+}
+
+Almanac fresh_almanac(const DateRecord& utc, double offset) {
+    forget_almanac_day();
+    update_almanac_at(utc, offset);
+    return gAlmanac;
+}
+
+bool is_time_or_marker(double v) {
+    return (v >= 0 && v < 24) || v == kBeforeDay || v == kAfterDay;
+}
+
+TEST(Almanac, MoscowInJuneAtNoon) {
+    ScopedPlace place(55.0, 37.0);
+    const Almanac a = fresh_almanac(utc_of_local(2006, 6, 10, 12.0, 3.0), 3.0);
+    EXPECT_NEAR(a.sun_rise, 3.75, 0.25);
+    EXPECT_NEAR(a.sun_set, 21.15, 0.25);
+    EXPECT_GT(a.sun_altitude, 50);
+    EXPECT_NEAR(a.sun_azimuth, 0, 15);  // near the south at local noon
+    EXPECT_TRUE(is_time_or_marker(a.moon_rise));
+    EXPECT_TRUE(is_time_or_marker(a.moon_set));
+    EXPECT_EQ(a.sun_sign, 2);  // Gemini
+    EXPECT_GE(a.lunar_day_number, 1);
+    EXPECT_GT(std::strlen(a.lunar_day_text), 0u);
+
+    // The rising in the record is the day's search measured from local midnight.
+    local_offset_hours = 3.0;
+    const DateRecord start = local_day_start(2006, 6, 10);
+    const RiseSet rs = find_rise_set(start, kSun, false);
+    EXPECT_DOUBLE_EQ(a.sun_rise, (rs.rise - days_since_j2000(start)) * 24);
+}
+
+TEST(Almanac, HalfPastMidnightBelongsToTheNewDate) {
+    ScopedPlace place(55.0, 37.0);
+    const Almanac night = fresh_almanac(utc_of_local(2006, 6, 11, 0.5, 3.0), 3.0);
+    const Almanac noon = fresh_almanac(utc_of_local(2006, 6, 11, 12.0, 3.0), 3.0);
+    const Almanac day_before = fresh_almanac(utc_of_local(2006, 6, 10, 12.0, 3.0), 3.0);
+    EXPECT_EQ(night.sun_rise, noon.sun_rise);
+    EXPECT_EQ(night.moon_rise, noon.moon_rise);
+    EXPECT_NE(night.sun_rise, day_before.sun_rise);
+}
+
+TEST(Almanac, PolarDayAndNightAreMarkers) {
+    ScopedPlace place(70.0, 25.0);
+    const Almanac summer = fresh_almanac(utc_of_local(2006, 6, 21, 12.0, 2.0), 2.0);
+    EXPECT_EQ(summer.sun_rise, kAfterDay);
+    EXPECT_EQ(summer.sun_set, kAfterDay);
+    EXPECT_GT(summer.sun_altitude, 0);
+    const Almanac winter = fresh_almanac(utc_of_local(2006, 12, 21, 12.0, 2.0), 2.0);
+    EXPECT_EQ(winter.sun_rise, kBeforeDay);
+    EXPECT_EQ(winter.sun_set, kBeforeDay);
+    EXPECT_LT(winter.sun_altitude, 0);
+}
+
+// On the first day of a polar day (or night) the neighbouring day still has its
+// events; the day's own code must win, or the panel would show a stray time instead
+// of a day of 24 hours.
+TEST(Almanac, FirstDayOfPolarDayAndNightKeepsItsMarkers) {
+    for (double lat : {67.5, 68.5, 69.6, -67.5, -69.6}) {
+        ScopedPlace place(lat, 15.0);
+        local_offset_hours = 1.0;
+        int switches = 0;
+        bool previous_had_events = true;
+        for (int day = 0; day < 366; ++day) {
+            DateRecord start = local_day_start(2007, 1, 1 + day);
+            normalise_date(start);
+            const RiseSet own = find_rise_set(local_day_start(start.year, start.month, start.day),
+                                              kSun, false);
+            const bool polar = is_code(own.rise) && is_code(own.set);
+            if (polar && previous_had_events) {
+                ++switches;
+                const Almanac a =
+                    fresh_almanac(utc_of_local(start.year, start.month, start.day, 12.0, 1.0), 1.0);
+                const double marker = own.rise > 0 ? kAfterDay : kBeforeDay;
+                EXPECT_EQ(a.sun_rise, marker) << lat << " day " << day;
+                EXPECT_EQ(a.sun_set, marker) << lat << " day " << day;
+            }
+            previous_had_events = !polar;
+            local_offset_hours = 1.0;
+        }
+        EXPECT_GE(switches, 2) << lat;  // the polar day and the polar night begin
+    }
+    local_offset_hours = 0;
+}
+
+TEST(Almanac, AzimuthIsSignedFromTheSouth) {
+    // Over a day the Moon passes east (-90), south (0) and west (+90).
+    ScopedPlace place(10.0, 0.0);
+    double min_az = 0, max_az = 0;
+    for (int h = 0; h < 48; ++h) {
+        const Almanac a = fresh_almanac({2024, 4, 20, h / 2.0, 0, 0, 0}, 0.0);
+        ASSERT_GT(a.moon_azimuth, -180);
+        ASSERT_LE(a.moon_azimuth, 180);
+        min_az = std::fmin(min_az, a.moon_azimuth);
+        max_az = std::fmax(max_az, a.moon_azimuth);
+    }
+    EXPECT_LT(min_az, -80);
+    EXPECT_GT(max_az, 80);
+}
+
+TEST(Almanac, PolarLunarDayIsEmptyButTheRestIsFilled) {
+    ScopedPlace place(85.0, 0.0);
+    int uncounted = 0;
+    for (int day = 1; day <= 28; day += 3) {
+        const Almanac a = fresh_almanac({2024, 4, double(day), 12, 0, 0, 0}, 0.0);
+        if (a.lunar_day_number != -1) continue;
+        ++uncounted;
+        EXPECT_STREQ(a.lunar_day_text, "");
+        EXPECT_TRUE(std::isfinite(a.moon_altitude));
+        EXPECT_TRUE(is_time_or_marker(a.sun_rise));
+    }
+    EXPECT_GT(uncounted, 0);
+}
+
+void expect_same(const Almanac& a, const Almanac& b) {
+    // Bit for bit: a kept day must give exactly what a fresh computation gives.
+    EXPECT_EQ(std::memcmp(&a.moon_azimuth, &b.moon_azimuth, 9 * sizeof(double)), 0);
+    EXPECT_STREQ(a.lunar_day_text, b.lunar_day_text);
+    EXPECT_EQ(a.moon_sign, b.moon_sign);
+    EXPECT_EQ(a.sun_sign, b.sun_sign);
+}
+
+TEST(Almanac, KeptDayGivesTheSameValuesAsAFreshOne) {
+    std::mt19937 random(20261212);
+    std::uniform_real_distribution<double> lat(-89.0, 89.0), lon(-180.0, 180.0);
+    std::uniform_int_distribution<int> year(1902, 2098), month(1, 12), day(1, 28);
+    const double offsets[] = {-12, -3.5, 0, 1, 3, 5.5, 9.75, 14};
+    for (int place_index = 0; place_index < 12; ++place_index) {
+        ScopedPlace place(place_index == 0 ? 89.9 : lat(random), lon(random));
+        const double offset = offsets[place_index % 8];
+        const DateRecord base = {double(year(random)), double(month(random)),
+                                 double(day(random)), 0, 0, 0, 0};
+        // Walk through two local days in uneven steps, crossing local midnight, then
+        // change the offset within the same day.
+        forget_almanac_day();
+        for (double minutes = 0; minutes < 2 * 1440; minutes += 97.3) {
+            DateRecord now = base;
+            now.minute = std::floor(minutes);
+            normalise_date(now);
+            update_almanac_at(now, offset);
+            const Almanac kept = gAlmanac;
+            SCOPED_TRACE(testing::Message() << "lat " << gObserver.dLatitude << " offset "
+                                            << offset << " minute " << minutes);
+            expect_same(kept, fresh_almanac(now, offset));
+            update_almanac_at(now, offset);  // warm again after the fresh one
+        }
+        DateRecord now = base;
+        now.hour = 11;
+        update_almanac_at(now, offset);
+        update_almanac_at(now, offset + 1.0);
+        const Almanac moved = gAlmanac;
+        expect_same(moved, fresh_almanac(now, offset + 1.0));
+        // And a change of place on the same day.
+        update_almanac_at(now, offset);
+        gObserver.dLongitude = gObserver.dLongitude / 2;
+        update_almanac_at(now, offset);
+        const Almanac elsewhere = gAlmanac;
+        expect_same(elsewhere, fresh_almanac(now, offset));
+    }
+}
+
+// No place on Earth and no day of the supported range may hang the computation or
+// leave a field that is not a number. A coarse grid, dense at the poles and the polar
+// circles, with instants near the range's ends.
+TEST(AlmanacSweep, EveryPlaceAndDayGivesFiniteValues) {
+    const double latitudes[] = {-90,  -89.99, -85, -78,  -70, -67.5, -66.8, -66.56, -66.3, -65,
+                                -55,  -35,    -10, 0,    10,  35,    55,    65,     66.3,  66.56,
+                                66.8, 67.5,   70,  78,   85,  89.99, 90};
+    const double offsets[] = {-12, -5, 0, 3, 5.5, 9, 14};
+    std::mt19937 random(1901);
+    std::uniform_real_distribution<double> lon(-180.0, 180.0);
+    int evaluations = 0;
+    for (size_t i = 0; i < sizeof latitudes / sizeof latitudes[0]; ++i) {
+        for (int k = 0; k < 120; ++k) {
+            // Dates from 1901-01-01 to 2099-12-31, moving through the seasons.
+            const double d = days_since_j2000({1901, 1, 1, 0, 0, 0, 0}) +
+                             (k * 605.3 + i * 37.7);
+            DateRecord now = {};
+            date_from_days(std::fmin(d, days_since_j2000({2099, 12, 31, 23, 59, 59, 0})), now);
+            now.second = std::floor(now.second);
+            const double offset = offsets[(i + k) % 7];
+            ScopedPlace place(latitudes[i], k == 0 ? 180.0 : lon(random));
+            SCOPED_TRACE(testing::Message() << "lat " << latitudes[i] << " d " << d);
+            const Almanac a = fresh_almanac(now, offset);
+            ++evaluations;
+            for (double v : {a.moon_azimuth, a.moon_altitude, a.sun_azimuth, a.sun_altitude}) {
+                ASSERT_TRUE(std::isfinite(v));
+            }
+            EXPECT_TRUE(is_time_or_marker(a.moon_rise)) << a.moon_rise;
+            EXPECT_TRUE(is_time_or_marker(a.moon_set)) << a.moon_set;
+            EXPECT_TRUE(is_time_or_marker(a.sun_rise)) << a.sun_rise;
+            EXPECT_TRUE(is_time_or_marker(a.sun_set)) << a.sun_set;
+            EXPECT_TRUE(a.lunar_day_number == -1 ||
+                        (a.lunar_day_number >= 1 && a.lunar_day_number <= 31))
+                << a.lunar_day_number;
+            EXPECT_GE(a.moon_sign, 0);
+            EXPECT_LE(a.moon_sign, 11);
+            EXPECT_GE(a.sun_sign, 0);
+            EXPECT_LE(a.sun_sign, 11);
+            const Vector3 light =
+                light_direction(a.sun_azimuth, a.sun_altitude, a.moon_azimuth, a.moon_altitude);
+            EXPECT_TRUE(std::isfinite(light.x) && std::isfinite(light.y) && std::isfinite(light.z));
+        }
+    }
+    EXPECT_EQ(evaluations, 27 * 120);
+}
+
+// The range's ends, with offsets that carry the local date outside it.
+TEST(AlmanacSweep, EndsOfTheRange) {
+    ScopedPlace place(-33.9, 151.2);
+    for (const auto& [when, offset] : {std::pair<DateRecord, double>{{1901, 1, 1, 0, 0, 0, 0}, -12},
+                                       {{1901, 1, 1, 0, 0, 0, 0}, 14},
+                                       {{2099, 12, 31, 23, 59, 59, 0}, 14},
+                                       {{2099, 12, 31, 23, 59, 59, 0}, -12}}) {
+        const Almanac a = fresh_almanac(when, offset);
+        EXPECT_TRUE(std::isfinite(a.moon_altitude));
+        EXPECT_TRUE(is_time_or_marker(a.sun_rise));
+        EXPECT_TRUE(is_time_or_marker(a.moon_rise));
+        EXPECT_GE(a.lunar_day_number, 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// Helpers shared by the ephemeris tests.
+#pragma once
+
+#include "ephemeris.h"
+
+#include <gtest/gtest.h>
+
+// Sets the observer's place for one test and puts the previous one back.
+class ScopedPlace {
+public:
+    ScopedPlace(double latitude, double longitude) : saved_(gObserver) {
+        gObserver = {latitude, longitude};
+    }
+    ~ScopedPlace() { gObserver = saved_; }
+
+private:
+    ObserverPlace saved_;
+};
+
+// Geocentric apparent altitude of a body at day count t, as the search sees it.
+inline double apparent_altitude(Body body, double t) {
+    const double lambda = body == kMoon ? moon_longitude(t) : sun_longitude(t);
+    const double beta = body == kMoon ? moon_latitude(t) : 0.0;
+    const EquatorialPlace eq = apparent_place(lambda, beta, t);
+    const double theta = sidereal_time_at(t) * 15.0 + gObserver.dLongitude;
+    return equatorial_to_horizontal(eq.alpha, eq.delta, theta).altitude;
+}
+
+inline bool is_code(double value) { return value > kCodeMagnitude || value < -kCodeMagnitude; }
