@@ -1,0 +1,69 @@
+#include "panel_format.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double kMarker = 1e100;
+
+bool is_marker(double v) { return !(v <= kMarker && v >= -kMarker); }  // NaN counts too
+
+// Half up: the floor, plus one when the fraction is at least a half.
+long long round_half_up(double v) {
+    const double f = std::floor(v);
+    return static_cast<long long>(f) + ((v - f >= 0.5) ? 1 : 0);
+}
+
+void write_dashes(char* buffer, std::size_t size) { std::snprintf(buffer, size, "--"); }
+
+void write_minutes(long long total, char* buffer, std::size_t size) {
+    std::snprintf(buffer, size, "%02d:%02d", static_cast<int>(total / 60),
+                  static_cast<int>(total % 60));
+}
+
+}  // namespace
+
+char* format_time_hm(double hours, char* buffer, std::size_t size) {
+    if (is_marker(hours)) {
+        write_dashes(buffer, size);
+    } else {
+        write_minutes(round_half_up(hours * 60.0), buffer, size);
+    }
+    return buffer;
+}
+
+char* format_angle_dms(double degrees, char* buffer, std::size_t size) {
+    // Any finite angle the panel shows lies within a turn; the bound keeps the
+    // integer conversion defined for anything else.
+    if (!(std::fabs(degrees) <= 1e6)) {
+        write_dashes(buffer, size);
+        return buffer;
+    }
+    const long long s = round_half_up(std::fabs(degrees) * 3600.0);
+    const int whole = static_cast<int>((s / 3600) % 360);
+    const int minutes = static_cast<int>((s / 60) % 60);
+    const int seconds = static_cast<int>(s % 60);
+    if (degrees < 0 && whole == 0) {
+        std::snprintf(buffer, size, "-00\xB0 %02d' %02d\"", minutes, seconds);
+    } else {
+        std::snprintf(buffer, size, "%02d\xB0 %02d' %02d\"", degrees < 0 ? -whole : whole,
+                      minutes, seconds);
+    }
+    return buffer;
+}
+
+char* format_day_length(double sun_rise, double sun_set, char* buffer, std::size_t size) {
+    if (sun_rise >= kMarker) {
+        write_minutes(1440, buffer, size);  // the Sun stays up
+    } else if (sun_rise <= -kMarker && sun_set <= -kMarker) {
+        write_minutes(0, buffer, size);  // the Sun stays down
+    } else if (is_marker(sun_rise) || is_marker(sun_set)) {
+        write_dashes(buffer, size);
+    } else {
+        const long long rise = round_half_up(sun_rise * 60.0);
+        const long long set = round_half_up(sun_set * 60.0);
+        write_minutes(rise > set ? rise - set : set - rise, buffer, size);
+    }
+    return buffer;
+}

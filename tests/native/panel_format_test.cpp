@@ -1,0 +1,63 @@
+// The panel's number formats, markers and day length.
+#include "panel_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+std::string time_hm(double v) {
+    char b[kPanelTextSize];
+    return format_time_hm(v, b, sizeof b);
+}
+
+std::string dms(double v) {
+    char b[kPanelTextSize];
+    return format_angle_dms(v, b, sizeof b);
+}
+
+std::string day_length(double rise, double set) {
+    char b[kPanelTextSize];
+    return format_day_length(rise, set, b, sizeof b);
+}
+
+TEST(FormatTimeHm, RoundsHalfUpAndHidesMarkers) {
+    const struct {
+        double hours;
+        const char* text;
+    } cases[] = {{5.5, "05:30"}, {5.9999, "06:00"}, {0.0, "00:00"},  {23.99, "23:59"},
+                 {1e200, "--"},  {-1e200, "--"},    {4e100, "--"},   {NAN, "--"},
+                 {INFINITY, "--"}, {12.0 + 0.5 / 60, "12:01"}};
+    for (const auto& c : cases) EXPECT_EQ(time_hm(c.hours), c.text) << c.hours;
+}
+
+TEST(FormatAngleDms, DegreesMinutesSecondsWithTheSignKept) {
+    const struct {
+        double degrees;
+        const char* text;
+    } cases[] = {
+        {55.5, "55\xB0 30' 00\""},     {0.000139, "00\xB0 00' 01\""},
+        {-5.25, "-5\xB0 15' 00\""},    {-0.5, "-00\xB0 30' 00\""},
+        {179.99999, "180\xB0 00' 00\""}, {359.9999999, "00\xB0 00' 00\""},
+        {NAN, "--"},                   {1e200, "--"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dms(c.degrees), c.text) << c.degrees;
+}
+
+TEST(FormatDayLength, FromRiseAndSet) {
+    const struct {
+        double rise, set;
+        const char* text;
+    } cases[] = {
+        {5.5, 20.25, "14:45"},   {1e200, 1e200, "24:00"}, {1e200, 5.0, "24:00"},
+        {-1e200, -1e200, "00:00"}, {-1e200, 18.0, "--"},  {6.0, 1e200, "--"},
+        {20.0, 4.0, "16:00"},    {NAN, 3.0, "--"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(day_length(c.rise, c.set), c.text) << c.rise << " " << c.set;
+    }
+}
+
+}  // namespace

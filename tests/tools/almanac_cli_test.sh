@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# corvelle-almanac as a user runs it: bad arguments end with a message and exit code 2,
+# good ones print the panel or one JSON object with every field.
+set -u
+tool=$1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+for args in "--lat 91" "--lat -90.5" "--lon 181" "--offset 14.5" "--offset -20" \
+            "--utc 2024-02-30T00:00:00" "--utc 2024-01-01" "--utc 1900-06-01T00:00:00" \
+            "--lat abc" "--lat" "--bogus"; do
+  err=$("$tool" $args 2>&1 >/dev/null); rc=$?
+  [[ $rc == 2 ]] || fail "'$args' exited $rc, not 2"
+  [[ $err == corvelle-almanac:* ]] || fail "'$args' gave no message: $err"
+done
+
+json=$("$tool" --lat 55.75 --lon 37.62 --utc 2026-12-12T14:00:00 --offset 3 --json) || fail "json run"
+for key in moon_azimuth moon_altitude moon_rise moon_set sun_azimuth sun_altitude sun_rise \
+           sun_set lunar_day_number lunar_day_text moon_sign sun_sign light; do
+  [[ $json == *"\"$key\": "* ]] || fail "json lacks $key"
+done
+[[ $json == *'"lunar_day_text": "4/5(11:36)"'* ]] || fail "lunar day text: $json"
+[[ $json == *'"sun_sign": 8'* ]] || fail "sun sign: $json"
+
+panel=$("$tool" --lat 70 --lon 25 --utc 2006-06-21T10:00:00 --offset 2) || fail "panel run"
+[[ $panel == *"day length  24:00"* ]] || fail "polar day length: $panel"
+[[ $panel == *"rise  --"* ]] || fail "polar sunrise: $panel"
+defaults=$("$tool" --utc 2006-06-21T10:00:00 --offset 3) || fail "defaults run"
+[[ $defaults == *"Set up your own location!"* ]] || fail "no request to set up the place"
+[[ $defaults == *"40° 00' 00\" N"* && $defaults == *"45° 00' 00\" E"* ]] \
+  || fail "default place: $defaults"
+
+echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
+exit $((failures > 0))

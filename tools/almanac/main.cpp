@@ -1,0 +1,169 @@
+// corvelle-almanac: the saver's almanac for any instant and place, from a terminal.
+// The text form reads like the saver's panel; --json prints every field.
+#include "args.h"
+#include "ephemeris.h"
+#include "panel_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+namespace {
+
+const char* const kSignNames[12] = {"Aries", "Taurus",      "Gemini",    "Cancer",
+                                    "Leo",   "Virgo",       "Libra",     "Scorpio",
+                                    "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
+
+// The saver's longitude when none is set: the zone's offset in whole hours (half up),
+// within -12..12, times 15 degrees.
+double default_longitude(double zone_hours) {
+    double hours = std::floor(zone_hours);
+    if (zone_hours - hours >= 0.5) hours += 1.0;
+    if (hours < -12) hours = -12;
+    if (hours > 12) hours = 12;
+    return hours * 15.0;
+}
+
+// Offset of the system's zone (daylight saving included) at a UTC instant.
+double system_offset_at(const DateRecord& utc) {
+    std::tm broken = {};
+    broken.tm_year = static_cast<int>(utc.year) - 1900;
+    broken.tm_mon = static_cast<int>(utc.month) - 1;
+    broken.tm_mday = static_cast<int>(utc.day);
+    broken.tm_hour = static_cast<int>(utc.hour);
+    broken.tm_min = static_cast<int>(utc.minute);
+    broken.tm_sec = static_cast<int>(utc.second);
+    const std::time_t when = timegm(&broken);
+    std::tm local = {};
+    localtime_r(&when, &local);
+    return static_cast<double>(local.tm_gmtoff) / 3600.0;
+}
+
+// The system zone's standard offset (no daylight saving), as the saver's default uses.
+double system_standard_offset() {
+    tzset();
+    return -static_cast<double>(timezone) / 3600.0;
+}
+
+// The panel writes the degree sign as a code-page byte; the terminal wants UTF-8.
+std::string angle_text(double degrees) {
+    char buffer[kPanelTextSize];
+    std::string text;
+    for (const char* p = format_angle_dms(degrees, buffer, sizeof buffer); *p; ++p) {
+        if (static_cast<unsigned char>(*p) == 0xB0) text += "\xC2\xB0";
+        else text += *p;
+    }
+    return text;
+}
+
+std::string time_text(double hours) {
+    char buffer[kPanelTextSize];
+    return format_time_hm(hours, buffer, sizeof buffer);
+}
+
+std::string sign_text(int sign) {
+    return sign >= 0 && sign <= 11 ? std::string("In zodiac sign ") + kSignNames[sign] : "";
+}
+
+void print_json(const AlmanacArgs& args, const DateRecord& utc, double offset, const Vector3& light) {
+    const Almanac& a = gAlmanac;
+    std::printf("{\"latitude\": %.17g, \"longitude\": %.17g, ", gObserver.dLatitude,
+                gObserver.dLongitude);
+    std::printf("\"utc\": \"%04d-%02d-%02dT%02d:%02d:%02d\", \"offset\": %.17g, ",
+                static_cast<int>(utc.year), static_cast<int>(utc.month),
+                static_cast<int>(utc.day), static_cast<int>(utc.hour),
+                static_cast<int>(utc.minute), static_cast<int>(utc.second), offset);
+    const struct {
+        const char* name;
+        double value;
+    } fields[] = {
+        {"moon_azimuth", a.moon_azimuth}, {"moon_altitude", a.moon_altitude},
+        {"moon_rise", a.moon_rise},       {"moon_set", a.moon_set},
+        {"sun_azimuth", a.sun_azimuth},   {"sun_altitude", a.sun_altitude},
+        {"sun_rise", a.sun_rise},         {"sun_set", a.sun_set},
+        {"lunar_day_number", a.lunar_day_number},
+    };
+    for (const auto& f : fields) std::printf("\"%s\": %.17g, ", f.name, f.value);
+    // The text holds digits, slashes, colons and brackets only.
+    std::printf("\"lunar_day_text\": \"%s\", ", a.lunar_day_text);
+    std::printf("\"moon_sign\": %d, \"sun_sign\": %d, ", a.moon_sign, a.sun_sign);
+    std::printf("\"light\": [%.17g, %.17g, %.17g]}\n", light.x, light.y, light.z);
+    (void)args;
+}
+
+void print_panel(const AlmanacArgs& args, const DateRecord& utc, double offset) {
+    const Almanac& a = gAlmanac;
+    DateRecord local = utc;
+    local.hour += offset;
+    normalise_date(local);
+    const double whole_offset_minutes = std::round(std::fabs(offset) * 60.0);
+
+    const bool place_set = args.has_latitude && args.has_longitude;
+    std::printf("Your coordinates:%s\n", place_set ? "" : "  Set up your own location!");
+    std::printf("  %s %s\n", angle_text(std::fabs(gObserver.dLatitude)).c_str(),
+                gObserver.dLatitude > 0 ? "N" : "S");
+    std::printf("  %s %s\n", angle_text(std::fabs(gObserver.dLongitude)).c_str(),
+                gObserver.dLongitude > 0 ? "E" : "W");
+    std::printf("%04d-%02d-%02d  %02d:%02d:%02d  (UTC%c%02d:%02d)\n\n",
+                static_cast<int>(local.year), static_cast<int>(local.month),
+                static_cast<int>(local.day), static_cast<int>(local.hour),
+                static_cast<int>(local.minute), static_cast<int>(local.second),
+                offset < 0 ? '-' : '+', static_cast<int>(whole_offset_minutes / 60),
+                static_cast<int>(std::fmod(whole_offset_minutes, 60.0)));
+
+    char day_length[kPanelTextSize];
+    std::printf("Sun:          %s\n", sign_text(a.sun_sign).c_str());
+    std::printf("        rise  %-8s   height  %s\n", time_text(a.sun_rise).c_str(),
+                angle_text(a.sun_altitude).c_str());
+    std::printf("         set  %-8s  azimuth  %s\n", time_text(a.sun_set).c_str(),
+                angle_text(a.sun_azimuth).c_str());
+    std::printf("  day length  %s\n\n", format_day_length(a.sun_rise, a.sun_set, day_length,
+                                                         sizeof day_length));
+    std::printf("Moon:         %s\n", sign_text(a.moon_sign).c_str());
+    std::printf("        rise  %-8s   height  %s\n", time_text(a.moon_rise).c_str(),
+                angle_text(a.moon_altitude).c_str());
+    std::printf("         set  %-8s  azimuth  %s\n", time_text(a.moon_set).c_str(),
+                angle_text(a.moon_azimuth).c_str());
+    std::printf("   Lunar day  %s\n", a.lunar_day_number > 0 ? a.lunar_day_text : "--");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AlmanacArgs args;
+    std::string error;
+    if (!parse_almanac_args(argc, argv, args, error)) {
+        std::fprintf(stderr, "corvelle-almanac: %s\n%s", error.c_str(), kAlmanacUsage);
+        return 2;
+    }
+    if (args.help) {
+        std::fputs(kAlmanacUsage, stdout);
+        return 0;
+    }
+
+    DateRecord utc = {};
+    double offset = 0.0;
+    if (args.has_utc) {
+        utc = DateRecord{double(args.year), double(args.month), double(args.day),
+                         double(args.hour), double(args.minute), double(args.second), 0.0};
+        offset = args.has_offset ? args.offset_hours : system_offset_at(utc);
+    } else {
+        read_clock(utc);
+        offset = args.has_offset ? args.offset_hours : local_offset_hours;
+    }
+    const double zone_hours = args.has_offset ? args.offset_hours : system_standard_offset();
+    gObserver.dLatitude = args.has_latitude ? args.latitude : 40.0;
+    gObserver.dLongitude = args.has_longitude ? args.longitude : default_longitude(zone_hours);
+
+    update_almanac_at(utc, offset);
+    const Almanac& a = gAlmanac;
+    if (args.json) {
+        print_json(args, utc,
+                   offset, light_direction(a.sun_azimuth, a.sun_altitude, a.moon_azimuth,
+                                           a.moon_altitude));
+    } else {
+        print_panel(args, utc, offset);
+    }
+    return 0;
+}
