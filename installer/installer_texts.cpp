@@ -1,0 +1,78 @@
+// The installer's texts, written as UTF-8 and converted to code page 1251 at compile time.
+#include "installer_texts.h"
+
+#include <array>
+#include <cstring>
+#include <iterator>
+
+namespace installer {
+namespace {
+
+struct TextRow {
+    int number;
+    const char* english;
+    const char* russian;
+};
+
+constexpr TextRow kRows[] = {
+    {1, "Cancel", "Отмена"},
+    {5, "version 1.4     FreeWare", "Версия 1.4   Распостраняется свободно"},
+    {6, "Browse", "Сменить"},
+    {7, "Install", "Установить"},
+    {8, "Language", "Язык"},
+    {9, "Setup - Corvelle 3D Screensaver", "Установка заставки Corvelle 3D"},
+    {10, "Welcome to Corvelle 3D Setup program.", "Добро пожаловать в программу\n\rустановки Corvelle 3D"},
+    {11, "Setup will install Corvelle 3D in the following folder:", "Заставка будет установлена в следующий каталог:"},
+    {12, "Setup is not complete.\n\rYou really want to exit Setup?", "Вы действительно хотите прервать установку программы?"},
+    {13, "© Brindlecote. All rights reserved.", "© Brindlecote. Все права защищены."},
+    {14, "Copying of files", "Копирование файлов"},
+    {15, "Unpacking of pictures...", "Распаковка изображений..."},
+    {16, "Select a folder in the list below, then click OK", "Выберите каталог для установки"},
+    {17, "Can't write file", "Невозможно записать файл"},
+    {20, "Setup is not complete", "Установка программы не была завершена"},
+    {21, "Setup is interrupted", "Установка программы была прервана"},
+    {22, "Setup is complete", "Установка программы завершена"},
+};
+constexpr std::size_t kRowCount = std::size(kRows);
+
+constexpr std::array<const char*, 2 * kRowCount> flat_texts() {
+    std::array<const char*, 2 * kRowCount> out{};
+    for (std::size_t i = 0; i < kRowCount; ++i) {
+        out[2 * i] = kRows[i].english;
+        out[2 * i + 1] = kRows[i].russian;
+    }
+    return out;
+}
+constexpr auto kFlat = flat_texts();
+constexpr auto kEncoded =
+    encode_texts<encoded_size(kFlat.data(), kFlat.size(), kCp1251)>(kFlat.data(), kFlat.size(), kCp1251);
+
+}  // namespace
+
+int text_block = kEnglishBlock;
+TextTable gTexts = {};
+
+void build_texts() {
+    reset_text_table(gTexts, kSharedTextSize, true);
+    const char* text = kEncoded.bytes;
+    for (const TextRow& row : kRows) {
+        const std::size_t english = std::strlen(text) + 1;
+        set_text(row.number, kEnglishBlock, text, english);
+        text += english;
+        const std::size_t russian = std::strlen(text) + 1;
+        set_text(row.number, kRussianBlock, text, russian);
+        text += russian;
+    }
+}
+
+bool set_text(int number, int block, const char* text, std::size_t size) {
+    return table_set_text(gTexts, number, block, text, size);
+}
+
+char* get_text(char* destination, std::size_t size, int number) {
+    return table_get_text(gTexts, text_block, destination, size, number);
+}
+
+char* text_buffer() { return gTexts.pszShared; }
+
+}  // namespace installer

@@ -1,0 +1,7 @@
+// Platform steps of rewriting a city file safely (file_posix.cpp / file_win32.cpp).
+#pragma once
+
+#include <cstdio>
+
+// Pushes a written file's bytes to the disk before it replaces the old one.
+bool commit_file(std::FILE* file);

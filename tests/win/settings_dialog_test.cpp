@@ -1,0 +1,257 @@
+// Texts on the real configuration dialog (resource 2003), the city list from the settings
+// and the default city of the C library's time zone, and our code pages against Windows'.
+#include "config_dialog_ids.h"
+#include "settings_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+namespace {
+
+INT_PTR CALLBACK quiet_dialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+std::string cp1251(const char* utf8) {
+    char out[256];
+    EXPECT_GE(utf8_to_codepage(utf8, out, sizeof out, kCp1251), 0) << utf8;
+    return out;
+}
+
+std::string window_text(HWND window) {
+    char text[512] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+class ConfigDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        init_texts();
+        saved_ = text_block;
+        dialog_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIG), nullptr,
+                                     quiet_dialog, 0);
+        ASSERT_NE(dialog_, nullptr);
+    }
+    void TearDown() override {
+        text_block = saved_;
+        if (dialog_) DestroyWindow(dialog_);
+    }
+    std::string item(int id) { return window_text(GetDlgItem(dialog_, id)); }
+    HWND latitude_label() {
+        for (HWND c = GetWindow(dialog_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (GetDlgCtrlID(c) == -1 || GetDlgCtrlID(c) == 0xFFFF) return c;
+        return nullptr;
+    }
+    HWND dialog_ = nullptr;
+    int saved_ = 0;
+};
+
+TEST_F(ConfigDialog, TemplateHasEveryControl) {
+    const struct {
+        int id;
+        const char* window_class;
+        const char* text;
+    } controls[] = {
+        {IDC_SHOW_STARS, "Button", "Show stars"},         {IDC_SHOW_TEXT, "Button", "Show text information"},
+        {IDC_LANGUAGE_LABEL, "Static", "Language"},       {IDC_LANGUAGE, "ComboBox", ""},
+        {IDC_CITY_LABEL, "Static", "List of the Cities"}, {IDC_CITY_LIST, "ComboBox", ""},
+        {IDC_PLACE_GROUP, "Button", "Observer place"},    {IDC_DMS_LABEL, "Static", "degrees   minutes   seconds"},
+        {IDC_LAT_DEGREES, "Edit", ""},                    {IDC_LAT_MINUTES, "Edit", ""},
+        {IDC_LAT_SECONDS, "Edit", ""},                    {IDC_LAT_HEMISPHERE, "Button", "Northern"},
+        {IDC_LON_LABEL, "Static", "Longitude"},           {IDC_LON_DEGREES, "Edit", ""},
+        {IDC_LON_MINUTES, "Edit", ""},                    {IDC_LON_SECONDS, "Edit", ""},
+        {IDC_LON_HEMISPHERE, "Button", "Southern"},       {IDC_ADD_PLACE, "Button", "Add place in the list"},
+        {IDC_DELETE_PLACE, "Button", "Delete place from the list"}, {IDC_ABOUT, "Button", "About"},
+        {IDOK, "Button", "OK"},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.id);
+        HWND control = GetDlgItem(dialog_, c.id);
+        ASSERT_NE(control, nullptr);
+        char window_class[32] = "";
+        GetClassNameA(control, window_class, sizeof window_class);
+        EXPECT_STREQ(window_class, c.window_class);
+        if (c.text[0]) {
+            EXPECT_EQ(window_text(control), c.text);
+        }
+    }
+    EXPECT_EQ(window_text(latitude_label()), "Latitude");
+    EXPECT_EQ(window_text(dialog_), "Corvelle");
+    const LONG city_style = GetWindowLongA(GetDlgItem(dialog_, IDC_CITY_LIST), GWL_STYLE);
+    EXPECT_EQ(city_style & 3, CBS_SIMPLE);
+    EXPECT_TRUE(city_style & CBS_SORT);
+    EXPECT_EQ(GetWindowLongA(GetDlgItem(dialog_, IDC_LANGUAGE), GWL_STYLE) & 3, CBS_DROPDOWNLIST);
+}
+
+TEST_F(ConfigDialog, TextsFollowTheLanguageAndTheHemispheres) {
+    const struct {
+        int block;
+        double latitude, longitude;
+        const char* title;  // UTF-8
+        const char* stars;
+        const char* latitude_label;
+        const char* north_button;
+        const char* east_button;
+        const char* about;
+    } cases[] = {
+        {kEnglishBlock, 55.1, 60.1, " Corvelle", "Show stars", "Latitude", "Northern", "Eastern", "About"},
+        {kEnglishBlock, -0.5, 0.0, " Corvelle", "Show stars", "Latitude", "Southern", "Western", "About"},
+        {kRussianBlock, -0.5, 0.0, " Параметры заставки \"Corvelle\"", "Показывать звезды", "Широта", "Южная",
+         "Западная", "О программе"},
+        {kRussianBlock, 0.0, 0.001, " Параметры заставки \"Corvelle\"", "Показывать звезды", "Широта", "Южная",
+         "Восточная", "О программе"},
+        {kEnglishBlock, 1.0, -1.0, " Corvelle", "Show stars", "Latitude", "Northern", "Western", "About"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        text_block = c.block;
+        apply_dialog_texts(dialog_, c.latitude, c.longitude);
+        EXPECT_EQ(window_text(dialog_), cp1251(c.title));
+        EXPECT_EQ(item(IDC_SHOW_STARS), cp1251(c.stars));
+        EXPECT_EQ(window_text(latitude_label()), cp1251(c.latitude_label));
+        EXPECT_EQ(item(IDC_LAT_HEMISPHERE), cp1251(c.north_button));
+        EXPECT_EQ(item(IDC_LON_HEMISPHERE), cp1251(c.east_button));
+        EXPECT_EQ(item(IDC_ABOUT), cp1251(c.about));
+        EXPECT_EQ(item(IDOK), "OK");  // never localized
+    }
+}
+
+TEST_F(ConfigDialog, RussianAndBackLeavesEveryTextInEnglish) {
+    const int ids[] = {IDC_SHOW_STARS,   IDC_SHOW_TEXT,   IDC_PLACE_GROUP, IDC_LON_LABEL, IDC_LAT_HEMISPHERE,
+                       IDC_LON_HEMISPHERE, IDC_CITY_LABEL, IDC_ADD_PLACE,  IDC_DELETE_PLACE, IDC_DMS_LABEL,
+                       IDC_LANGUAGE_LABEL, IDC_ABOUT,      IDOK};
+    const int numbers[] = {4, 5, 6, 8, 9, 11, 15, 16, 17, 25, 13, 52, -1};
+    text_block = kEnglishBlock;
+    apply_dialog_texts(dialog_, 10, 10);
+    std::string english[std::size(ids)];
+    for (std::size_t i = 0; i < std::size(ids); ++i) english[i] = item(ids[i]);
+
+    text_block = kRussianBlock;
+    apply_dialog_texts(dialog_, 10, 10);
+    for (std::size_t i = 0; i + 1 < std::size(ids); ++i) {
+        EXPECT_EQ(item(ids[i]), table_text(gTexts, kRussianBlock, numbers[i])) << ids[i];
+        EXPECT_NE(item(ids[i]), english[i]) << ids[i];
+    }
+    text_block = kEnglishBlock;
+    apply_dialog_texts(dialog_, 10, 10);
+    for (std::size_t i = 0; i < std::size(ids); ++i) EXPECT_EQ(item(ids[i]), english[i]) << ids[i];
+    EXPECT_EQ(english[0], "Show stars");
+    EXPECT_EQ(set_item_text(dialog_, IDC_SHOW_TEXT, 5), 1);
+}
+
+// ---------------------------------------------------------------- city list
+
+class CityList : public ConfigDialog {
+protected:
+    void SetUp() override {
+        ConfigDialog::SetUp();
+        RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Brindlecote");
+    }
+    void TearDown() override {
+        RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Brindlecote");
+        _putenv("TZ=");
+        _tzset();
+        ConfigDialog::TearDown();
+    }
+    static void set_path(const char* name, const std::string& path) {
+        ASSERT_TRUE(ensure_settings_key());
+        ASSERT_TRUE(write_setting_string(kSettingsSubkey, name, path.c_str(), path.size()));
+    }
+    // The city box filled from gCities, as the dialog fills it.
+    HWND fill_box() {
+        HWND box = GetDlgItem(dialog_, IDC_CITY_LIST);
+        SendMessageA(box, CB_RESETCONTENT, 0, 0);
+        for (int i = 0; i < gCities.nCities; ++i)
+            SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(gCities.asName[i].c_str()));
+        return box;
+    }
+    static std::string box_text(HWND box, int position) {
+        char text[128] = "";
+        SendMessageA(box, CB_GETLBTEXT, position, reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+};
+
+TEST_F(CityList, LoadsTheFileOfTheLanguageFromTheSettings) {
+    const std::string folder = std::string(CORVELLE_RESOURCES) + "/";
+    set_path("places00", folder + "town_en");
+    set_path("places01", folder + "town_ru");
+    const std::int32_t five = 5;
+    ASSERT_TRUE(write_setting(kSettingsSubkey, "CityCurrent_en", &five, sizeof five));
+    const short half = 7;
+    ASSERT_TRUE(write_setting(kSettingsSubkey, "CityCurrent_ru", &half, sizeof half));  // malformed
+
+    text_block = kEnglishBlock;
+    EXPECT_EQ(load_city_list(), kCityOk);
+    EXPECT_EQ(gCities.nCities, 1293);
+    EXPECT_EQ(giCityCurrentEn, 5);
+    EXPECT_EQ(giCityCurrentRu, -1);
+    text_block = kRussianBlock;
+    EXPECT_EQ(load_city_list(), kCityOk);
+    EXPECT_EQ(gCities.nCities, 624);
+}
+
+TEST_F(CityList, NoPathOrAnOverlongOneGivesAnEmptyList) {
+    text_block = kEnglishBlock;
+    EXPECT_EQ(load_city_list(), kCityEmptyPath);  // and the key now exists
+    EXPECT_EQ(gCities.nCities, 0);
+    EXPECT_EQ(giCityCurrentEn, -1);
+    set_path("places00", "C:\\" + std::string(kSettingPathSize, 'x'));
+    EXPECT_EQ(load_city_list(), kCityEmptyPath);
+    set_path("places00", "C:\\no\\such\\town_en");
+    EXPECT_EQ(load_city_list(), kCityNoFile);
+    EXPECT_EQ(gCities.nCities, 0);
+}
+
+TEST_F(CityList, DefaultCityOfTheStandardZone) {
+    const std::string folder = std::string(CORVELLE_RESOURCES) + "/";
+    set_path("places00", folder + "town_en");
+    set_path("places01", folder + "town_ru");
+    const struct {
+        const char* tz;  // the C library's form: a three-letter name, hours west of UTC
+        int block;
+        const char* city;  // UTF-8, "" for none
+    } cases[] = {
+        {"TZ=EET-2EEST", kEnglishBlock, "Athens"},   {"TZ=EET-2EEST", kRussianBlock, "Киев"},
+        {"TZ=AZO1", kEnglishBlock, ""},              {"TZ=MST7", kRussianBlock, ""},
+        {"TZ=MST7", kEnglishBlock, "Williston"},     {"TZ=IST-5:30", kEnglishBlock, "Novosibirsk"},
+        {"TZ=NZT-12", kRussianBlock, "Оклэнд"},    {"TZ=HST10", kEnglishBlock, "Honolulu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tz) + (c.block == kEnglishBlock ? " en" : " ru"));
+        text_block = c.block;
+        ASSERT_EQ(load_city_list(), kCityOk);
+        HWND box = fill_box();
+        _putenv(c.tz);
+        const int position = default_city_position(box);
+        if (c.city[0] == 0) {
+            EXPECT_EQ(position, -1);
+        } else {
+            ASSERT_GE(position, 0);
+            EXPECT_EQ(box_text(box, position), cp1251(c.city));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- code pages
+
+TEST(CodePageOnWindows, OurTablesMatchTheSystemConversion) {
+    for (const auto page : {kCp1251, kCp1252}) {
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char in = static_cast<char>(b);
+            wchar_t out[2] = {};
+            const int n = MultiByteToWideChar(static_cast<UINT>(page), MB_ERR_INVALID_CHARS, &in, 1, out, 2);
+            const char32_t ours = code_point_of(static_cast<unsigned char>(b), page);
+            if (n != 1 || (out[0] >= 0x80 && out[0] < 0xA0)) {
+                EXPECT_EQ(ours, 0u) << page << " byte " << b;  // undefined in the code page
+            } else {
+                EXPECT_EQ(ours, static_cast<char32_t>(out[0])) << page << " byte " << b;
+            }
+        }
+    }
+}
+
+}  // namespace
