@@ -1,0 +1,254 @@
+// Texture images of the scene: bitmap readers, the resampler, the alpha planes, RGBA.
+#include "texture_image.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kHeadersSize = kBmpFileHeaderSize + kBmpInfoSize;
+
+uint32_t u32_at(const unsigned char* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+uint16_t u16_at(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// Size of an open file; -1 when it cannot be told. Leaves the position at the start.
+long long file_size(std::FILE* f) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+    const long size = std::ftell(f);
+    if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) return -1;
+    return size;
+}
+
+unsigned char clamp_byte(double v) {
+    return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+}  // namespace
+
+BmpInfo bmp_info_fields(const unsigned char* aInfo) {
+    return {static_cast<int32_t>(u32_at(aInfo + 4)), static_cast<int32_t>(u32_at(aInfo + 8)), u16_at(aInfo + 14), 0};
+}
+
+bool check_bmp_headers(const unsigned char* pHeaders, uint64_t nFileSize, BmpInfo* pInfo) {
+    if (nFileSize < static_cast<uint64_t>(kHeadersSize)) return false;
+    const unsigned char* info = pHeaders + kBmpFileHeaderSize;
+    BmpInfo fields = bmp_info_fields(info);
+    fields.uPixelOffset = u32_at(pHeaders + 10);
+    if (pHeaders[0] != 'B' || pHeaders[1] != 'M') return false;
+    if (u32_at(info) != kBmpInfoSize || u16_at(info + 12) != 1 || fields.iBitsPerPixel != 8 || u32_at(info + 16) != 0)
+        return false;
+    if (fields.iWidth < 1 || fields.iWidth > kBmpMaxSide || fields.iHeight < 1 || fields.iHeight > kBmpMaxSide)
+        return false;
+    const uint64_t pixels = static_cast<uint64_t>(fields.iWidth) * static_cast<uint64_t>(fields.iHeight);
+    if (fields.uPixelOffset < static_cast<uint32_t>(kHeadersSize) || fields.uPixelOffset > nFileSize ||
+        nFileSize - fields.uPixelOffset < pixels)
+        return false;
+    if (pInfo) *pInfo = fields;
+    return true;
+}
+
+bool bmp_header_from_bytes(const unsigned char* pFile, std::size_t nFile, unsigned char* aInfo) {
+    if (nFile < static_cast<std::size_t>(kHeadersSize) || !check_bmp_headers(pFile, nFile)) return false;
+    std::memcpy(aInfo, pFile + kBmpFileHeaderSize, kBmpInfoSize);
+    return true;
+}
+
+long bmp_pixels_from_bytes(const unsigned char* pFile, std::size_t nFile, unsigned char* pBuffer, long nCapacity) {
+    if (nFile < static_cast<std::size_t>(kBmpFileHeaderSize) || nCapacity <= 0) return 0;
+    const uint32_t offset = u32_at(pFile + 10);
+    if (offset >= nFile) return 0;
+    const std::size_t available = nFile - offset;
+    const std::size_t n = available < static_cast<std::size_t>(nCapacity) ? available : static_cast<std::size_t>(nCapacity);
+    std::memcpy(pBuffer, pFile + offset, n);
+    return static_cast<long>(n);
+}
+
+bool read_bmp_header(const char* szPath, unsigned char* aInfo) {
+    std::FILE* f = std::fopen(szPath, "rb");
+    if (!f) return false;
+    unsigned char headers[kHeadersSize];
+    const long long size = file_size(f);
+    const bool whole = size >= kHeadersSize && std::fread(headers, 1, kHeadersSize, f) == static_cast<std::size_t>(kHeadersSize);
+    std::fclose(f);
+    if (!whole || !check_bmp_headers(headers, static_cast<uint64_t>(size))) return false;
+    std::memcpy(aInfo, headers + kBmpFileHeaderSize, kBmpInfoSize);
+    return true;
+}
+
+long read_bmp_pixels(const char* szPath, unsigned char* pBuffer, long nCapacity) {
+    std::FILE* f = std::fopen(szPath, "rb");
+    if (!f) return 0;
+    long n = 0;
+    unsigned char header[kBmpFileHeaderSize];
+    const long long size = file_size(f);
+    if (size >= kBmpFileHeaderSize && nCapacity > 0 &&
+        std::fread(header, 1, kBmpFileHeaderSize, f) == static_cast<std::size_t>(kBmpFileHeaderSize)) {
+        const uint32_t offset = u32_at(header + 10);
+        if (offset < size && std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0) {
+            const long long available = size - offset;
+            const long want = available < nCapacity ? static_cast<long>(available) : nCapacity;
+            n = static_cast<long>(std::fread(pBuffer, 1, static_cast<std::size_t>(want), f));
+        }
+    }
+    std::fclose(f);
+    return n;
+}
+
+void resample_bilinear(double dFactor, std::vector<unsigned char>& aImage, int& iWidth, int& iHeight) {
+    if (!(dFactor > 0) || iWidth < 1 || iHeight < 1 ||
+        aImage.size() < static_cast<std::size_t>(iWidth) * static_cast<std::size_t>(iHeight))
+        return;
+    const double newHeight = std::trunc(iHeight * dFactor), newWidth = std::trunc(iWidth * dFactor);
+    if (newHeight * newWidth > static_cast<double>(kBmpMaxSide) * kBmpMaxSide * 4) return;  // no runaway upscale
+    const int h = static_cast<int>(newHeight), w = static_cast<int>(newWidth);
+    const double step = 1 / dFactor;
+    const unsigned char* src = aImage.data();
+    std::vector<unsigned char> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    std::vector<int> ix(w), ix1(w);
+    std::vector<double> fx(w);
+    for (int j = 0; j < w; ++j) {
+        const double sx = j * step;
+        ix[j] = static_cast<int>(sx);
+        fx[j] = sx - ix[j];
+        if (ix[j] > iWidth - 1) ix[j] = iWidth - 1;
+        ix1[j] = ix[j] + 1 < iWidth ? ix[j] + 1 : iWidth - 1;
+    }
+    for (int i = 0; i < h; ++i) {
+        const double sy = i * step;
+        int iy = static_cast<int>(sy);
+        const double fy = sy - iy;
+        if (iy > iHeight - 1) iy = iHeight - 1;
+        const int iy1 = iy + 1 < iHeight ? iy + 1 : iHeight - 1;
+        const unsigned char* row0 = src + static_cast<std::size_t>(iy) * iWidth;
+        const unsigned char* row1 = src + static_cast<std::size_t>(iy1) * iWidth;
+        unsigned char* dst = &out[static_cast<std::size_t>(i) * w];
+        for (int j = 0; j < w; ++j) {
+            const double p00 = row0[ix[j]], p01 = row0[ix1[j]], p10 = row1[ix[j]], p11 = row1[ix1[j]];
+            const double v = p00 * (1 - fx[j]) * (1 - fy) + p01 * fx[j] * (1 - fy) + p10 * (1 - fx[j]) * fy +
+                             p11 * fx[j] * fy;
+            dst[j] = clamp_byte(std::trunc(v));
+        }
+    }
+    aImage.swap(out);
+    iWidth = w;
+    iHeight = h;
+}
+
+std::vector<unsigned char> make_limb_mask(int iWidth, int iHeight) {
+    if (iWidth < 1 || iHeight < 1) return {};
+    std::vector<unsigned char> mask(static_cast<std::size_t>(iWidth) * static_cast<std::size_t>(iHeight), 0);
+    const int halfWidth = iWidth / 2;
+    if (halfWidth == 0) return mask;  // no hemisphere to mask: nothing shows
+    const double R = iWidth * 0.25, h = iHeight * 0.5;
+    // a depends only on the column and b only on the row; -1 marks a negative root argument.
+    std::vector<double> a(iWidth), b(iHeight);
+    for (int x = 0; x < iWidth; ++x) {
+        const double e = x % halfWidth;
+        const double arg = R * R - (e - R) * (e - R);
+        a[x] = arg < 0 ? -1 : std::sqrt(arg);
+    }
+    for (int y = 0; y < iHeight; ++y) {
+        const double arg = R * R - (y - h) * (y - h);
+        b[y] = arg < 0 ? -1 : std::sqrt(arg);
+    }
+    for (int y = 0; y < iHeight; ++y) {
+        if (b[y] < 0) continue;
+        unsigned char* row = &mask[static_cast<std::size_t>(y) * iWidth];
+        for (int x = 0; x < iWidth; ++x) {
+            if (a[x] < 0) continue;
+            const double t = (a[x] + b[y]) / (2 * R);
+            if (t > 0.8) {
+                row[x] = 255;
+            } else {
+                const double ramp = 2.5 * t - 1;
+                row[x] = ramp < 0 ? 0 : static_cast<unsigned char>(std::trunc(255 * ramp));
+            }
+        }
+    }
+    return mask;
+}
+
+std::vector<unsigned char> make_ring_alpha(int nRows) {
+    if (nRows < 1) return {};
+    std::vector<unsigned char> alpha(nRows);
+    const double half = nRows / 2.0;
+    for (int i = 0; i < nRows; ++i) {
+        const double x = std::fabs(i - half) / half;
+        alpha[i] = x <= 0.16 ? static_cast<unsigned char>(std::trunc(255 * x)) : 0;
+    }
+    return alpha;
+}
+
+std::vector<unsigned char> make_glow_alpha(int nRows) {
+    if (nRows < 1) return {};
+    std::vector<unsigned char> alpha(nRows);
+    const double half = nRows / 2.0;
+    for (int i = 0; i < nRows; ++i) alpha[i] = clamp_byte(std::trunc(std::fabs(i - half) / half * 16));
+    return alpha;
+}
+
+void build_texture_images(const char* szPath, bool bPreview, TextureImages& out) {
+    out = TextureImages{};
+    unsigned char info[kBmpInfoSize];
+    int width = kDefaultTextureWidth, height = kDefaultTextureHeight;
+    if (szPath && read_bmp_header(szPath, info)) {
+        out.bTextureRead = true;
+        const BmpInfo fields = bmp_info_fields(info);
+        width = fields.iWidth;
+        height = fields.iHeight;
+    }
+    out.iRingWidth = width / 8;
+    out.iRingHeight = height / 8;
+
+    std::vector<unsigned char> grey;
+    long pixels = 0;
+    if (out.bTextureRead) {
+        const long capacity = static_cast<long>(width) * height;
+        grey.assign(static_cast<std::size_t>(capacity), 0);
+        pixels = read_bmp_pixels(szPath, grey.data(), capacity);
+    }
+    if (pixels > 0) {
+        // The 2048-wide file is halved for full screen: 1024 x 512 is what every OpenGL accepts.
+        const int target = width == 2048 ? 1024 : width > 2048 ? 2048 : width;
+        if (target != width) {
+            resample_bilinear(static_cast<double>(target) / width, grey, width, height);
+            pixels = static_cast<long>(width) * height;
+        }
+    }
+
+    if (pixels > 0) {
+        out.iMoonWidth = width;
+        out.iMoonHeight = height;
+        const std::vector<unsigned char> mask = make_limb_mask(width, height);
+        out.aMoon.assign(static_cast<std::size_t>(width) * height * 4, 0);  // unread texels: transparent
+        for (long p = 0; p < pixels; ++p) {
+            const unsigned char v = bPreview ? grey[p] : static_cast<unsigned char>(255 - grey[p]);
+            unsigned char* px = &out.aMoon[static_cast<std::size_t>(p) * 4];
+            px[0] = px[1] = px[2] = v;
+            px[3] = mask[p];
+        }
+        out.iMoonPixels = static_cast<int>(pixels);
+    }
+
+    const std::vector<unsigned char> ring = make_ring_alpha(out.iRingHeight);
+    out.aRing.resize(static_cast<std::size_t>(out.iRingWidth) * out.iRingHeight * 4);
+    for (int y = 0; y < out.iRingHeight; ++y)
+        for (int x = 0; x < out.iRingWidth; ++x) {
+            unsigned char* px = &out.aRing[(static_cast<std::size_t>(y) * out.iRingWidth + x) * 4];
+            px[0] = 255;
+            px[1] = 255;
+            px[2] = 215;
+            px[3] = ring[y];
+        }
+    const std::vector<unsigned char> glow = make_glow_alpha(kGlowHeight);
+    out.aGlow.resize(kGlowWidth * kGlowHeight * 4);
+    for (int y = 0; y < kGlowHeight; ++y)
+        for (int x = 0; x < kGlowWidth; ++x) {
+            unsigned char* px = &out.aGlow[(static_cast<std::size_t>(y) * kGlowWidth + x) * 4];
+            px[0] = px[1] = px[2] = 255;
+            px[3] = glow[y];
+        }
+}

@@ -1,0 +1,20 @@
+// unpack_texture's whole path on arbitrary packs: headers, buffers, decoding, the check
+// value and the reconstruction. A pack is unpacked into exactly 54 + 2 W H bytes or refused.
+#include "texture_pack.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<unsigned char> bmp;
+    const PackStatus status = unpack_texture_bytes(data, size, bmp, nullptr);
+    if (status != kPackOk) {
+        if (!bmp.empty()) __builtin_trap();
+        return 0;
+    }
+    const int32_t w = static_cast<int32_t>(data[18] | data[19] << 8 | data[20] << 16 | static_cast<uint32_t>(data[21]) << 24);
+    const int32_t h = static_cast<int32_t>(data[22] | data[23] << 8 | data[24] << 16 | static_cast<uint32_t>(data[25]) << 24);
+    if (bmp.size() != 54 + 2 * static_cast<size_t>(w) * static_cast<size_t>(h)) __builtin_trap();
+    return 0;
+}
