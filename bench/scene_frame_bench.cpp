@@ -1,0 +1,110 @@
+// The saver's frame under Wine with Mesa's software OpenGL: the whole frame (scene,
+// overlay, stars, Moon, swap) and the saver's own CPU work within it (almanac update,
+// overlay text, star clock). Run by hand in the Windows tree on a screen of the size to
+// measure, e.g. on a 1920x1080 virtual screen:
+//   cmake/wine-run --prefix build/win/wineprefix build/win/bin/scene_frame_bench.exe 300
+#include "ephemeris.h"
+#include "scene_host.h"
+#include "scene_state.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+double now_ms() {
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double mean(const std::vector<double>& values) {
+    double sum = 0.0;
+    for (double v : values) sum += v;
+    return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
+}
+
+}  // namespace
+
+// The host's queries, as a full-screen run answers them.
+void set_init_hook(InitHook) {}
+void set_frame_hook(FrameHook) {}
+int host_is_preview() { return 0; }
+HWND host_gl_window() { return nullptr; }
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+
+    WNDCLASSA wc = {};
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "SceneFrameBench";
+    RegisterClassA(&wc);
+    const HWND window = CreateWindowA("SceneFrameBench", "bench", WS_POPUP | WS_VISIBLE, 0, 0,
+                                      width, height, nullptr, nullptr, wc.hInstance, nullptr);
+    const HDC dc = GetDC(window);
+    PIXELFORMATDESCRIPTOR pfd = {};
+    pfd.nSize = sizeof pfd;
+    pfd.nVersion = 1;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pfd.iPixelType = PFD_TYPE_RGBA;
+    pfd.cColorBits = 24;
+    pfd.cDepthBits = 16;
+    if (!SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd)) return 1;
+    const HGLRC context = wglCreateContext(dc);
+    if (context == nullptr || !wglMakeCurrent(dc, context)) return 1;
+
+    scene_setup();
+    scene_init(window);
+    glViewport(0, 0, width, height);
+
+    std::vector<double> whole, almanac, overlay, stars;
+    for (int i = 0; i < frames; ++i) {
+        const double start = now_ms();
+        scene_frame(window);
+        glFinish();
+        SwapBuffers(dc);
+        whole.push_back(now_ms() - start);
+
+        // The saver's own work, each piece once more on its own.
+        double t = now_ms();
+        if (i % 4 == 0) {
+            update_almanac();
+            almanac.push_back(now_ms() - t);
+        }
+        glFinish();
+        t = now_ms();
+        draw_overlay();
+        glFinish();
+        overlay.push_back(now_ms() - t);
+        t = now_ms();
+        star_tick(nullptr, 0, 0, 0);
+        stars.push_back(now_ms() - t);
+    }
+    const double frame = median(whole);
+    std::printf("screen %dx%d, %d frames, textured Moon: %s\n", width, height, frames,
+                gScene.iMoonPixels > 0 ? "yes" : "no");
+    std::printf("whole frame: median %.2f ms, mean %.2f ms -> %.1f frames/s possible "
+                "(the timer allows 31.25)\n",
+                frame, mean(whole), std::min(1000.0 / frame, 31.25));
+    std::printf("almanac update (every 4th frame): mean %.3f ms\n", mean(almanac));
+    std::printf("overlay text (every frame): median %.2f ms\n", median(overlay));
+    std::printf("star clock tick: mean %.4f ms\n", mean(stars));
+    std::printf("saver's own work per frame: %.2f ms\n",
+                mean(almanac) / 4 + median(overlay) + mean(stars));
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(context);
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+    return 0;
+}

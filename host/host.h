@@ -1,0 +1,15 @@
+// The screen-saver host: the program's entry and its run modes. The scene plugs in
+// through scene_host.h; everything else of the host is internal (host_internal.h).
+#pragma once
+
+#include <windows.h>
+
+enum RunMode { RunFullScreen = 0, RunPreview = 1, RunWindowed = 2, RunConfigure = 3 };
+
+// The process entry's work: skips the program name, dispatches, returns the exit code.
+int host_entry();
+
+// Reads the switch in the command line (program name already skipped) and runs it.
+// Exit codes: -1 for a switch that cannot run, 0 after a saver run, 1 or 2 after the
+// configuration dialog's OK or Cancel.
+int dispatch_command_line(HINSTANCE hInstance, const char* pszCmdLine);

@@ -1,0 +1,51 @@
+// The boundary between the screen-saver host and the scene it shows: what kind of
+// drawing surface the scene asks for, the two hooks through which the host hands
+// control to it, and the two questions the scene may ask the host.
+#pragma once
+
+#include <windows.h>
+
+// A hook gets the window that carries the OpenGL context; the context is current.
+typedef void (*InitHook)(HWND hwndGL);
+// Returns TRUE when it drew a frame: a skipped frame (the preview draws every second
+// tick) must not be swapped onto the screen.
+typedef BOOL (*FrameHook)(HWND hwndGL);
+
+struct FloatingViewInfo {
+    BOOL bMoving;       // the subwindow drifts and bounces
+    BOOL bNoOwnWindow;  // forced to 0 by the host before use
+    // Gives the subwindow's size, position and speed limits from the parent's size.
+    void (*pfnPlacement)(int cxParent, int cyParent, int* pcx, int* pcy, int* px, int* py,
+                         int* piMinSpeed, int* piMaxSpeed);
+};
+
+struct OffscreenInfo {
+    BOOL bScaleByRatio;
+    float fRatioX, fRatioY;
+    int iWidth, iHeight;
+    // Filled and owned by the host.
+    HDC hdcMem;
+    int iCurrentWidth, iCurrentHeight;
+    HBITMAP hbmDib, hbmOld;
+};
+
+// One static record owned by the scene; the host reads it and never frees it.
+struct SceneContext {
+    BOOL bFloatingView;
+    FloatingViewInfo fvi;
+    BOOL bOffscreen;
+    OffscreenInfo osi;
+    BOOL bDoubleBuffer;  // ask for a double-buffered pixel format
+    int iDepthKind;      // 0 none, 1 16-bit depth buffer, 2 32-bit depth buffer
+};
+
+// ---- provided by the host
+void set_init_hook(InitHook hook);
+void set_frame_hook(FrameHook hook);
+int host_is_preview();    // 1 in the preview window, else 0
+HWND host_gl_window();    // the GL window, or null when there is none
+
+// ---- provided by the scene
+SceneContext* scene_setup();                   // once per run, before any window exists
+BOOL scene_dialog_setup(HINSTANCE hInstance);  // before the configuration dialog opens
+BOOL scene_dialog_first_paint(HWND hDlg);      // on the dialog's first paint

@@ -1,0 +1,168 @@
+// Window objects: one per window the host manages, found by handle through the run's
+// window map, and the main window of each saver run.
+#include "host_internal.h"
+
+#include <new>
+
+#define HOST_MODULE "sswindow"
+
+namespace {
+
+constexpr char kMainClass[] = "WindowsScreenSaverClass";
+constexpr int kIconId = 100;
+constexpr int kTitleStringId = 1;
+
+}  // namespace
+
+SaverWindow* new_window_object(SaverWindow* psswParent, int iWidth, int iHeight, int x, int y) {
+    SaverWindow* pssw = new (std::nothrow) SaverWindow{};
+    if (pssw == nullptr) return nullptr;
+    pssw->bOwnsWindow = TRUE;
+    pssw->iWidth = iWidth;
+    pssw->iHeight = iHeight;
+    pssw->x = x;
+    pssw->y = y;
+    pssw->psswParent = psswParent;
+    if (psswParent != nullptr) {
+        SaverWindow** ppLast = &psswParent->psswChild;
+        while (*ppLast != nullptr) ppLast = &(*ppLast)->psswNext;
+        *ppLast = pssw;
+        ++psswParent->iSubWindow;
+    }
+    return pssw;
+}
+
+void delete_window_object(SaverWindow* pssw) {
+    if (pssw == nullptr) return;
+    for (SaverWindow* psswChild = pssw->psswChild; psswChild != nullptr;) {
+        SaverWindow* psswNext = psswChild->psswNext;
+        // A child's own window takes its object along when it is destroyed.
+        if (psswChild->hwnd != nullptr && pssw->bOwnsWindow)
+            DestroyWindow(psswChild->hwnd);
+        else
+            delete_window_object(psswChild);
+        psswChild = psswNext;
+    }
+
+    SaverWindow* psswParent = pssw->psswParent;
+    if (psswParent != nullptr) {
+        SaverWindow** pp = &psswParent->psswChild;
+        while (*pp != nullptr && *pp != pssw) pp = &(*pp)->psswNext;
+        if (*pp == pssw) *pp = pssw->psswNext;
+    }
+    if (pssw->hwnd != nullptr) {
+        if (gpHost != nullptr) map_remove(gpHost->map, pssw->hwnd);
+    } else if (psswParent != nullptr) {
+        HOST_ASSERT((psswParent->iSubWindow > 0));
+        --psswParent->iSubWindow;
+    }
+
+    if (pssw->hglrc != nullptr) {
+        wglMakeCurrent(nullptr, nullptr);
+        if (!(pssw->dwFlags & kWindowSharedContext)) wglDeleteContext(pssw->hglrc);
+        pssw->hglrc = nullptr;
+    }
+    if (pssw->hdc != nullptr) {
+        const HWND hwndDc = pssw->hwnd != nullptr ? pssw->hwnd
+                            : psswParent != nullptr ? psswParent->hwnd
+                                                    : nullptr;
+        ReleaseDC(hwndDc, pssw->hdc);
+    }
+    if (gpHost != nullptr) {
+        if (gpHost->psswGL == pssw) gpHost->psswGL = nullptr;
+        if (gpHost->psswTop == pssw) gpHost->psswTop = nullptr;
+    }
+    delete pssw;
+}
+
+SaverWindow* find_window_object(HWND hwnd) {
+    return gpHost != nullptr ? map_find(gpHost->map, hwnd) : nullptr;
+}
+
+CreateResult create_main_window() {
+    HostContext* host = gpHost;
+    HOST_ASSERT(host);
+
+    if (host->mode == RunFullScreen) {
+        // Another saver is already on the screen: let it stay there.
+        const HWND hwndOther = FindWindowA("ScreenSaverClass", "Screen Saver");
+        if (hwndOther != nullptr && IsWindow(hwndOther)) {
+            SetForegroundWindow(hwndOther);
+            return CreateResult::AlreadyRunning;
+        }
+        setup_password_check();
+    }
+
+    int iWidth = 0, iHeight = 0;
+    DWORD dwStyle = 0, dwExStyle = 0;
+    HWND hwndParent = nullptr;
+    switch (host->mode) {
+    case RunFullScreen:
+        iWidth = GetSystemMetrics(SM_CXSCREEN);
+        iHeight = GetSystemMetrics(SM_CYSCREEN);
+        dwStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+        dwExStyle = WS_EX_TOPMOST;
+        break;
+    case RunPreview: {
+        RECT rc = {};
+        if (!GetClientRect(host->hwndParam, &rc)) return CreateResult::Failed;
+        iWidth = rc.right - rc.left;
+        iHeight = rc.bottom - rc.top;
+        dwStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+        hwndParent = host->hwndParam;
+        break;
+    }
+    case RunWindowed:
+        iWidth = GetSystemMetrics(SM_CXSCREEN) >> 1;
+        iHeight = GetSystemMetrics(SM_CYSCREEN) >> 1;
+        dwStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+        break;
+    case RunConfigure:
+        return CreateResult::Failed;
+    }
+    reset_window_procs(host->mode == RunPreview || host->mode == RunWindowed);
+
+    SaverWindow* pssw = new_window_object(nullptr, iWidth, iHeight, 0, 0);
+    if (pssw == nullptr) return CreateResult::Failed;
+
+    WNDCLASSA wc = {};
+    wc.style = CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = host->mode == RunWindowed ? windowed_window_proc : saver_window_proc;
+    wc.hInstance = ghInstance;
+    wc.hIcon = LoadIconA(ghInstance, MAKEINTRESOURCEA(kIconId));
+    wc.hCursor = host->mode == RunWindowed ? LoadCursorA(nullptr, IDC_ARROW) : nullptr;
+    wc.hbrBackground = host->hbrBackground;
+    wc.lpszClassName = kMainClass;
+    if (!RegisterClassA(&wc)) {
+        delete_window_object(pssw);
+        return CreateResult::Failed;
+    }
+    pssw->pfnWndProc = wc.lpfnWndProc;
+
+    char szTitle[64] = "";
+    if (host->mode == RunWindowed) LoadStringA(ghInstance, kTitleStringId, szTitle, sizeof szTitle);
+
+    // Published before creation: should creation fail after WM_CREATE, the window's
+    // destruction deletes the object and clears this pointer.
+    host->psswTop = pssw;
+    const HWND hwnd = CreateWindowExA(dwExStyle, kMainClass, szTitle, dwStyle, 0, 0, iWidth,
+                                      iHeight, hwndParent, nullptr, ghInstance, pssw);
+    if (hwnd == nullptr) {
+        if (host->psswTop == pssw) delete_window_object(pssw);
+        host->psswTop = nullptr;
+        return CreateResult::Failed;
+    }
+    ShowWindow(hwnd, SW_SHOW);
+    if (host->mode != RunPreview) SetForegroundWindow(hwnd);
+    if (host->psswTop != pssw) return CreateResult::Failed;  // gone while being shown
+
+    pssw->hdc = GetDC(hwnd);
+    if (pssw->hdc == nullptr) {
+        DestroyWindow(hwnd);
+        return CreateResult::Failed;
+    }
+    // The scene never asks for a floating view, so the top window carries the context.
+    host->psswGL = pssw;
+    pssw->pgl = &host->gl;
+    return CreateResult::Created;
+}

@@ -1,0 +1,68 @@
+// The Moon globe: a textured sphere lit from the Sun's direction as the observer sees
+// it, so the lit part and the terminator's tilt are the real ones; in full screen a
+// faint glow ring around the limb.
+#include "scene_state.h"
+
+namespace {
+
+const GLfloat kMoonColour[4] = {0.9978f, 0.9978f, 0.9978f, 1.0f};
+const GLfloat kMoonAmbient[4] = {0.08f, 0.08f, 0.08f, 1.0f};
+
+}  // namespace
+
+void setup_light() {
+    const GLfloat specular[4] = {0.0099f, 0.0099f, 0.00099f, 1.0f};
+    const GLfloat diffuse[4] = {0.99f, 0.99f, 0.99f, 1.0f};
+    const GLfloat position[4] = {-1e9f, 1e9f, 0.0f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+}
+
+void draw_moon(const GLfloat light_position[4]) {
+    SceneState& s = gScene;
+    glPushMatrix();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_COLOR_MATERIAL);
+    if (!s.bTextureRead) glDisable(GL_TEXTURE_2D);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kMoonAmbient);
+    // The model-view matrix is still the identity: the light sits in eye space.
+    glLightfv(GL_LIGHT0, GL_POSITION, light_position);
+    glColor4fv(kMoonColour);
+
+    glTranslated(s.dSceneWidth / 2, s.dSceneHeight / 2, 2.0);
+    // North up, the near side's centre (texture column 0.25) facing the viewer.
+    glRotated(-90.0, 1.0, 0.0, 0.0);
+    glRotated(90.0, 0.0, 0.0, 1.0);
+
+    if (s.iMoonPixels > 0) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, s.auTextures[0]);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    const double radius = s.dMoonScale * s.dExtentMin * 0.45;
+    if (s.bPreview) {
+        gluSphere(s.pQuadric, radius, 64, 32);
+    } else if (s.iMoonPixels > 0) {
+        gluSphere(s.pQuadric, radius, 128, 64);
+    } else {
+        gluSphere(s.pQuadric, radius, 256, 128);  // no texture detail hides the facets
+    }
+
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, s.auTextures[1]);
+    if (!s.bPreview) {
+        // The ring's equator lies along the Moon's silhouette.
+        glPushMatrix();
+        glRotated(90.0, 0.0, 1.0, 0.0);
+        gluSphere(s.pQuadric, s.dMoonScale * s.dExtentMin * 0.46, 128, 32);
+        glPopMatrix();
+    }
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_COLOR_MATERIAL);
+    glPopMatrix();
+}

@@ -1,0 +1,293 @@
+// The text overlay: each string is rendered by the font engine into a one-bit image,
+// kept in display list 1 and drawn at a raster position. The panel of rising and
+// setting times, the coordinates, the date and time, and the credit line.
+#include "gdi_calls.h"
+#include "maker.h"
+#include "panel_format.h"
+#include "scene_state.h"
+#include "scene_settings.h"
+
+#include "ephemeris.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+GdiCalls gGdi = {GetDC,        ReleaseDC,    CreateCompatibleDC, DeleteDC,
+                 CreateBitmap, DeleteObject, SelectObject,       CreateFontA};
+
+namespace {
+
+constexpr GLuint kTextList = 1;
+
+HFONT gCurrentFont = nullptr;
+
+const GLfloat kPanelColour[4] = {0.8f, 0.8f, 1.0f, 0.7f};
+const GLfloat kPlaceColour[4] = {0.8f, 1.0f, 0.8f, 0.7f};
+const GLfloat kRequestColour[4] = {1.0f, 0.0f, 0.0f, 0.7f};
+const GLfloat kTimeColour[4] = {1.0f, 1.0f, 1.0f, 0.7f};
+
+int screen_width() { return GetSystemMetrics(SM_CXSCREEN); }
+int screen_height() { return GetSystemMetrics(SM_CYSCREEN); }
+
+// Pixels to scene units.
+double units_across(LONG pixels) {
+    const int w = screen_width();
+    return w > 0 ? pixels * gScene.dSceneWidth / w : 0.0;
+}
+double units_up(LONG pixels) {
+    const int h = screen_height();
+    return h > 0 ? pixels * gScene.dSceneHeight / h : 0.0;
+}
+
+// The raster position takes the current colour, so the colour comes first.
+void draw_at(double x, double y) {
+    glRasterPos3d(x, y, 100.0);
+    draw_text();
+}
+
+void text_at(double x, double y, const char* text) {
+    render_text(text);
+    draw_at(x, y);
+}
+
+// Right edge of the text at x.
+void text_right_aligned(double x, double y, const char* text) {
+    const double w = units_across(render_text(text).cx);
+    draw_at(x - w, y);
+}
+
+double width_of(const char* text) { return units_across(render_text(text).cx); }
+
+// Just left of the second value column.
+void text_before_column(double x3, double y, const char* text) {
+    const double w = width_of(text);
+    draw_at(0.95 * (x3 - w), y);
+}
+
+struct PanelColumns {
+    double lh, x1, x2, x3;
+    double row(int k) const { return k * lh + 1.5 - 2.0 * lh; }
+};
+
+void draw_body_block(const PanelColumns& p, int title_row, int title_text, int sign,
+                     double rise, double set, double altitude, double azimuth) {
+    char buffer[128];
+    char value[kPanelTextSize];
+    select_text_font(gScene.hBoldFont);
+    std::snprintf(buffer, sizeof buffer, "%s:", scene_text(title_text));
+    text_at(1.0, p.row(title_row), buffer);
+    select_text_font(gScene.hRegularFont);
+    if (sign >= 0 && sign <= 11) {
+        std::snprintf(buffer, sizeof buffer, "%s %s", scene_text(65), scene_text(68 + sign));
+        text_at(p.x2, p.row(title_row), buffer);
+    }
+
+    const int first = title_row - 1, second = title_row - 2;
+    text_right_aligned(p.x1, p.row(first), scene_text(57));
+    text_at(p.x2, p.row(first), format_time_hm(rise, value, sizeof value));
+    text_before_column(p.x3, p.row(first), scene_text(60));
+    text_at(p.x3, p.row(first), format_angle_dms(altitude, value, sizeof value));
+
+    text_before_column(p.x3, p.row(second), scene_text(61));
+    text_at(p.x3, p.row(second), format_angle_dms(azimuth, value, sizeof value));
+    text_right_aligned(p.x1, p.row(second), scene_text(58));
+    text_at(p.x2, p.row(second), format_time_hm(set, value, sizeof value));
+}
+
+void draw_panel(const PanelColumns& p) {
+    const Almanac& a = gAlmanac;
+    char value[kPanelTextSize];
+    glColor4fv(kPanelColour);
+
+    draw_body_block(p, 10, 56, a.sun_sign, a.sun_rise, a.sun_set, a.sun_altitude, a.sun_azimuth);
+    text_right_aligned(p.x1, p.row(7), scene_text(59));
+    text_at(p.x2, p.row(7), format_day_length(a.sun_rise, a.sun_set, value, sizeof value));
+
+    draw_body_block(p, 5, 55, a.moon_sign, a.moon_rise, a.moon_set, a.moon_altitude,
+                    a.moon_azimuth);
+    text_right_aligned(p.x1, p.row(2), scene_text(62));
+    text_at(p.x2, p.row(2), a.lunar_day_number > 0 ? a.lunar_day_text : "--");
+}
+
+void draw_coordinates(double lh) {
+    const double H = gScene.dSceneHeight;
+    char value[kPanelTextSize];
+    char line[kPanelTextSize + 4];
+    glColor4fv(kPlaceColour);
+    text_at(1.0, H - lh, scene_text(63));
+    if (gScene.bPlaceNotSet) {
+        glColor4fv(kRequestColour);
+        text_at(width_of(scene_text(63)) + 2.0, H - lh, scene_text(64));
+    }
+    glColor4fv(kPlaceColour);
+    std::snprintf(line, sizeof line, "%s %s",
+                  format_angle_dms(std::fabs(gScene.dLatitude), value, sizeof value),
+                  gScene.dLatitude > 0 ? "N" : "S");
+    text_at(1.0, H - 2.1 * lh, line);
+    std::snprintf(line, sizeof line, "%s %s",
+                  format_angle_dms(std::fabs(gScene.dLongitude), value, sizeof value),
+                  gScene.dLongitude > 0 ? "E" : "W");
+    text_at(1.0, H - 3.1 * lh, line);
+}
+
+void draw_date_and_time(double lh) {
+    const double W = gScene.dSceneWidth, H = gScene.dSceneHeight;
+    const std::time_t now = std::time(nullptr);
+    const std::tm* local = std::localtime(&now);
+    if (local == nullptr) return;
+    char buffer[100];
+    if (std::strftime(buffer, sizeof buffer, "%#x", local) == 0) buffer[0] = '\0';
+    glColor4fv(kPlaceColour);
+    select_text_font(gScene.hRegularFont);
+    text_right_aligned(W - 2.0, H - lh, buffer);
+    if (std::strftime(buffer, sizeof buffer, "%X", local) == 0) buffer[0] = '\0';
+    glColor4fv(kTimeColour);
+    select_text_font(gScene.hBoldFont);
+    text_right_aligned(W - 2.0, H - 2.1 * lh, buffer);
+}
+
+void draw_credit_line() {
+    SceneState& s = gScene;
+    if (!advance_credit(s.credit, s.bPreview != 0)) return;
+    const GLfloat colour[4] = {0.8f, 0.8f, 0.5f, static_cast<GLfloat>(s.credit.dCreditAlpha)};
+    glColor4fv(colour);
+    select_text_font(s.hRegularFont);
+    if (s.bPreview) {
+        text_at(3.0, 3.0, kMakerWebAddress);
+    } else {
+        text_right_aligned(s.dSceneWidth - 2.0, 2.0, kMakerWebAddress);
+    }
+}
+
+void create_fonts() {
+    SceneState& s = gScene;
+    if (s.hRegularFont != nullptr) return;
+    if (s.bPreview) {
+        s.hRegularFont = create_text_font(14, 400);
+        s.hBoldFont = s.hRegularFont;
+        return;
+    }
+    const int regular = screen_width() >= 1024 ? 16 : 12;
+    s.hRegularFont = create_text_font(regular, 400);
+    s.hBoldFont = create_text_font(regular + 2, 600);
+}
+
+}  // namespace
+
+HFONT create_text_font(int height, int weight) {
+    return gGdi.pfnCreateFontA(height, 0, 0, 0, weight, 0, 0, 0, RUSSIAN_CHARSET, OUT_STROKE_PRECIS,
+                       CLIP_CHARACTER_PRECIS, 0, 0, "Arial");
+}
+
+HFONT select_text_font(HFONT font) {
+    const HFONT previous = gCurrentFont;
+    gCurrentFont = font;
+    return previous;
+}
+
+void reserve_text_list() {
+    // An empty list under name 1 keeps the name generator from handing it out.
+    glNewList(kTextList, GL_COMPILE);
+    glEndList();
+}
+
+SIZE render_text(const char* text) {
+    SIZE extent = {0, 0};
+    const int length = static_cast<int>(std::strlen(text));
+    const HWND focus = GetFocus();
+    const HDC dc = gGdi.pfnGetDC(focus);
+    if (dc == nullptr) {
+        glNewList(kTextList, GL_COMPILE);
+        glEndList();
+        return extent;
+    }
+    const HGDIOBJ old_font = gGdi.pfnSelectObject(dc, gCurrentFont);
+    GetTextExtentPoint32A(dc, text, length, &extent);
+    gGdi.pfnSelectObject(dc, old_font);
+
+    // One bit per pixel, rows padded to 32 bits, bottom-up.
+    const LONG padded_width = (extent.cx + 31) / 32 * 32;
+    std::vector<unsigned char> bits;
+    bool drawn = false;
+    const HBITMAP bitmap = (extent.cx > 0 && extent.cy > 0)
+                               ? gGdi.pfnCreateBitmap(extent.cx, extent.cy, 1, 1, nullptr)
+                               : nullptr;
+    const HDC memory = bitmap ? gGdi.pfnCreateCompatibleDC(dc) : nullptr;
+    if (bitmap != nullptr && memory != nullptr) {
+        const HGDIOBJ old_bitmap = gGdi.pfnSelectObject(memory, bitmap);
+        const HGDIOBJ old_memory_font = gGdi.pfnSelectObject(memory, gCurrentFont);
+        SetBkColor(memory, RGB(0, 0, 0));
+        SetTextColor(memory, RGB(255, 255, 255));
+        SetBkMode(memory, OPAQUE);
+        TextOutA(memory, 0, 0, text, length);
+        gGdi.pfnSelectObject(memory, old_memory_font);
+        gGdi.pfnSelectObject(memory, old_bitmap);  // a bitmap is read back only when deselected
+
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD colours[2];
+        } info = {};
+        info.header.biSize = sizeof(BITMAPINFOHEADER);
+        info.header.biWidth = extent.cx;
+        info.header.biHeight = extent.cy;
+        info.header.biPlanes = 1;
+        info.header.biBitCount = 1;
+        info.header.biCompression = BI_RGB;
+        bits.assign(static_cast<size_t>(padded_width / 8) * extent.cy, 0);
+        drawn = GetDIBits(memory, bitmap, 0, extent.cy, bits.data(),
+                          reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS) > 0;
+    }
+    if (memory != nullptr) gGdi.pfnDeleteDC(memory);
+    if (bitmap != nullptr) gGdi.pfnDeleteObject(bitmap);
+    gGdi.pfnReleaseDC(focus, dc);
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glNewList(kTextList, GL_COMPILE);
+    if (drawn) {
+        glBitmap(padded_width, extent.cy, 0.0f, 0.0f, static_cast<GLfloat>(padded_width + 2),
+                 0.0f, bits.data());
+    }
+    glEndList();
+    return extent;
+}
+
+void draw_text() {
+    glPushAttrib(GL_LIST_BIT);
+    glListBase(0);
+    glCallList(kTextList);
+    glPopAttrib();
+}
+
+void render_and_draw_text(const char* text) {
+    render_text(text);
+    draw_text();
+}
+
+void apply_thread_locale() {
+    const char* names[4];
+    const std::size_t count =
+        locale_names_for(LANGIDFROMLCID(GetThreadLocale()), names, sizeof names / sizeof names[0]);
+    for (std::size_t i = 0; i < count; ++i) std::setlocale(LC_ALL, names[i]);
+}
+
+void draw_overlay() {
+    SceneState& s = gScene;
+    create_fonts();
+    if (!s.bPreview && (s.bShowText & 1)) {
+        select_text_font(s.hRegularFont);
+        PanelColumns p;
+        p.lh = units_up(render_text("1234567890AsSDFGyi").cy);
+        p.x1 = width_of(panel_rise_template()) + 2.0;
+        p.x2 = 1.07 * p.x1;
+        p.x3 = p.x2 + width_of(panel_height_template()) + 2.0;
+        draw_panel(p);
+        select_text_font(s.hRegularFont);
+        draw_coordinates(p.lh);
+        draw_date_and_time(p.lh);
+    }
+    draw_credit_line();
+}

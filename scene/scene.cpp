@@ -1,0 +1,124 @@
+// The Moon scene's spine: registration with the host, the one-time initialisation and
+// the drawing of each frame.
+#include "scene_host.h"
+#include "scene_settings.h"
+#include "scene_state.h"
+
+#include "ephemeris.h"
+
+#include <commctrl.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+SceneState start_state() {
+    SceneState s = {};
+    s.dMoonScale = 0.85;
+    s.bShowText = 1;
+    s.bShowStars = 1;
+    s.iFrameCount = -1;
+    return s;
+}
+
+}  // namespace
+
+SceneState gScene = start_state();
+
+namespace {
+
+SceneContext gSceneContext = {};
+
+// Background: 5/255, 10/255, 30/255 in single precision.
+const GLfloat kBackground[3] = {0.019607844f, 0.039215688f, 0.11764706f};
+
+}  // namespace
+
+void scene_init(HWND) {
+    SceneState& s = gScene;
+    s.bPreview = host_is_preview();
+
+    load_scene_settings(s);
+    gObserver = {s.dLatitude, s.dLongitude};
+    apply_thread_locale();
+    init_scene_texts();
+
+    reserve_text_list();
+    s.hDefaultFont = create_text_font(16, 400);
+    select_text_font(s.hDefaultFont);
+
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    s.dSceneWidth = kSceneWidth;
+    s.dSceneHeight = scene_height_for(sw, sh);
+    s.dExtentMax = std::fmax(s.dSceneWidth, s.dSceneHeight);
+    s.dExtentMin = std::fmin(s.dSceneWidth, s.dSceneHeight);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, s.dSceneWidth, 0.0, s.dSceneHeight, -10.0 * s.dExtentMax, 10.0 * s.dExtentMax);
+    gluLookAt(0.0, 0.0, 5.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_DEPTH_TEST);
+
+    build_textures();
+    setup_light();
+    setup_stars();
+
+    s.pQuadric = gluNewQuadric();
+    if (s.pQuadric != nullptr) {
+        gluQuadricDrawStyle(s.pQuadric, GLU_FILL);
+        gluQuadricTexture(s.pQuadric, GL_TRUE);
+    }
+    SetTimer(nullptr, 0, 32, star_tick);
+}
+
+BOOL scene_frame(HWND) {
+    SceneState& s = gScene;
+    ++s.iFrameCount;
+    if (s.bPreview && (s.iFrameCount & 1)) return FALSE;  // every second tick only
+
+    std::memcpy(s.afBackground, kBackground, sizeof kBackground);
+    glClearColor(s.afBackground[0], s.afBackground[1], s.afBackground[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (s.iFrameCount % 4 == 0) update_almanac();
+    const Almanac& a = gAlmanac;
+    const Vector3 light =
+        light_direction(a.sun_azimuth, a.sun_altitude, a.moon_azimuth, a.moon_altitude);
+    const GLfloat light_position[4] = {static_cast<GLfloat>(light.x),
+                                       static_cast<GLfloat>(light.y),
+                                       static_cast<GLfloat>(light.z), 1.0f};
+
+    glPushMatrix();
+    glDisable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    draw_overlay();
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_COLOR_MATERIAL);
+    glEnable(GL_LIGHTING);
+    glPopMatrix();
+
+    if (s.bShowStars & 1) draw_stars();
+    if (s.pQuadric != nullptr) draw_moon(light_position);
+    glFlush();
+    return TRUE;
+}
+
+SceneContext* scene_setup() {
+    set_init_hook(scene_init);
+    set_frame_hook(scene_frame);
+    gSceneContext.bDoubleBuffer = 1;
+    gSceneContext.iDepthKind = 1;
+    return &gSceneContext;
+}
+
+BOOL scene_dialog_setup(HINSTANCE) { return TRUE; }
+
+BOOL scene_dialog_first_paint(HWND) {
+    InitCommonControls();
+    return TRUE;
+}

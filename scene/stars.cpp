@@ -1,0 +1,208 @@
+// The star field: twinkling stars with crossed rays and one flare that swells and
+// fades at a new place every cycle.
+#include "scene_state.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int kStarCount = 100;
+constexpr int kFlareCount = 1;
+
+std::vector<double> gStarArrays[7];
+
+struct CachedSphere {
+    double radius;
+    GLuint list;
+};
+std::vector<CachedSphere> gSphereCache;  // newest first
+
+void ray(double x, double y, const GLfloat tip[4], const GLfloat centre[4]) {
+    glColor4fv(tip);
+    glVertex2d(x, y);
+    glColor4fv(centre);
+    glVertex2d(0.0, 0.0);
+}
+
+// Four rays from the centre: left, right, up and down.
+void cross(double lx, double ly, const GLfloat tip[4], const GLfloat centre[4]) {
+    glBegin(GL_LINES);
+    ray(-lx, 0.0, tip, centre);
+    ray(lx, 0.0, tip, centre);
+    ray(0.0, ly, tip, centre);
+    ray(0.0, -ly, tip, centre);
+    glEnd();
+}
+
+void rotated_cross(double angle, double lx, double ly, const GLfloat tip[4],
+                   const GLfloat centre[4]) {
+    glPushMatrix();
+    glRotated(angle, 0.0, 0.0, 1.0);
+    cross(lx, ly, tip, centre);
+    glPopMatrix();
+}
+
+}  // namespace
+
+// A filled 16 x 16 sphere of the given radius from a display list made on first use.
+void sphere_list(double radius) {
+    for (const CachedSphere& cached : gSphereCache) {
+        if (cached.radius == radius) {
+            glCallList(cached.list);
+            return;
+        }
+    }
+    const GLuint list = glGenLists(1);
+    if (list == 0) return;
+    gSphereCache.insert(gSphereCache.begin(), CachedSphere{radius, list});
+    GLUquadricObj* quadric = gluNewQuadric();
+    if (quadric == nullptr) return;
+    gluQuadricDrawStyle(quadric, GLU_FILL);
+    gluQuadricNormals(quadric, GLU_SMOOTH);
+    glNewList(list, GL_COMPILE_AND_EXECUTE);
+    gluSphere(quadric, radius, 16, 16);
+    glEndList();
+    gluDeleteQuadric(quadric);
+}
+
+void draw_star(double x, double y, double size, double angle, double brightness) {
+    const SceneState& s = gScene;
+    const GLfloat tip[4] = {s.afBackground[0], s.afBackground[1], s.afBackground[2],
+                            static_cast<GLfloat>(brightness)};
+    const GLfloat centre[4] = {1.0f, 1.0f, 1.0f, static_cast<GLfloat>(brightness)};
+    const GLfloat ray_ambient[4] = {0.6f, 0.6f, 1.0f, 1.0f};
+    const GLfloat core_ambient[4] = {0.5f, 0.5f, 1.0f, 1.0f};
+    const GLfloat core_light[4] = {1000.0f, 1000.0f, 1000.0f, 1.0f};
+
+    glPushMatrix();
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor4fv(centre);
+    glLineWidth(1.0f);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ray_ambient);
+
+    double lx = 2.0 * size, ly = 2.0 * size;
+    glTranslated(x, y, -200.0);
+    glRotated(angle, 0.0, 0.0, 1.0);
+    if (!s.bPreview) {
+        glBegin(GL_LINES);
+        ray(-0.4 * lx, 0.0, tip, centre);
+        ray(0.4 * lx, 0.0, tip, centre);
+        ray(0.0, 0.5 * ly, tip, centre);
+        ray(0.0, -0.5 * ly, tip, centre);
+        glEnd();
+        lx *= 0.5;
+        ly *= 0.5;
+        rotated_cross(45.0, 0.5 * lx, 0.5 * ly, tip, centre);
+    }
+
+    glPushMatrix();
+    glTranslated(0.0, 0.0, 20.0);
+    glLightfv(GL_LIGHT0, GL_POSITION, core_light);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, core_ambient);
+    glColor4fv(centre);
+    sphere_list(lx < 3.0 ? 0.1 * lx : 0.3);
+    glPopMatrix();
+
+    rotated_cross(22.0, 0.5 * lx, 0.5 * ly, tip, centre);
+    rotated_cross(-22.0, 0.5 * lx, 0.5 * ly, tip, centre);
+
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glPopMatrix();
+}
+
+void draw_flare(GLUquadricObj* quadric, double x, double y, double size, double angle,
+                double brightness) {
+    const SceneState& s = gScene;
+    const GLfloat tip[4] = {s.afBackground[0], s.afBackground[1], s.afBackground[2],
+                            static_cast<GLfloat>(brightness)};
+    const GLfloat centre[4] = {1.0f, 1.0f, 1.0f, static_cast<GLfloat>(brightness)};
+    const GLfloat ambient[4] = {0.6f, 0.6f, 1.0f, 1.0f};
+
+    glPushMatrix();
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor4fv(centre);
+    glLineWidth(1.0f);
+
+    const double l = 2.0 * size;
+    glTranslated(x, y, -190.0);
+    glRotated(angle, 0.0, 0.0, 1.0);
+    glBegin(GL_LINES);
+    ray(-0.4 * l, 0.0, tip, centre);
+    ray(0.4 * l, 0.0, tip, centre);
+    ray(0.0, 0.5 * l, tip, centre);
+    ray(0.0, -0.5 * l, tip, centre);
+    glEnd();
+    const double lp = l * 0.3333333333333333;
+    rotated_cross(45.0, 0.5 * lp, 0.5 * lp, tip, centre);
+
+    glPushMatrix();
+    glTranslated(0.0, 0.0, 20.0);
+    glColor4fv(centre);
+    gluSphere(quadric, 0.05 * lp, 4, 4);
+    glEnable(GL_TEXTURE_2D);  // the flare-glow texture is bound: faint shells
+    gluSphere(quadric, 0.2 * lp, 16, 16);
+    gluSphere(quadric, 0.65 * lp, 32, 32);
+    gluSphere(quadric, 0.75 * lp, 32, 32);
+    gluSphere(quadric, lp, 32, 32);
+    glDisable(GL_TEXTURE_2D);
+    glPopMatrix();
+
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glPopMatrix();
+}
+
+void setup_stars() {
+    StarField& f = gScene.stars;
+    f.iStarCount = kStarCount;
+    f.iFlareCount = kFlareCount;
+    double** arrays[7] = {&f.adStarX,     &f.adStarY,     &f.adStarSize,      &f.adStarBase,
+                          &f.adStarPhase, &f.adStarAngle, &f.adStarBrightness};
+    for (int k = 0; k < 7; ++k) {
+        gStarArrays[k].assign(kStarCount + kFlareCount, 0.0);
+        *arrays[k] = gStarArrays[k].data();
+    }
+    f.dTwinkleClock = -0.2;
+    f.dFlareCycle = 32.0;
+    f.bFlareArmed = 1;
+    f.dFlareSize = 0.0;
+    f.dFlareBrightness = 0.0;
+    scatter_stars(f, gScene.dSceneWidth, gScene.dSceneHeight);
+}
+
+void CALLBACK star_tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (gScene.stars.adStarX == nullptr) return;
+    advance_stars(gScene.stars, gScene.dSceneWidth, gScene.dSceneHeight);
+}
+
+void draw_stars() {
+    SceneState& s = gScene;
+    StarField& f = s.stars;
+    glPushMatrix();
+    // The next flare's place depends on the clock.
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    glDisable(GL_TEXTURE_2D);
+    const int shown = s.bPreview ? f.iStarCount / 5 : f.iStarCount;
+    for (int i = 0; i < shown; ++i) {
+        draw_star(f.adStarX[i], f.adStarY[i], f.adStarSize[i], f.adStarAngle[i],
+                  f.adStarBrightness[i]);
+    }
+    glBindTexture(GL_TEXTURE_2D, s.auTextures[2]);
+    for (int j = 0; j < f.iFlareCount; ++j) {
+        glDisable(GL_LIGHT0);
+        draw_flare(s.pQuadric, f.adStarX[f.iStarCount + j], f.adStarY[f.iStarCount + j],
+                   f.dFlareSize, 0.0, f.dFlareBrightness);
+        glEnable(GL_LIGHT0);
+    }
+    glPopMatrix();
+}

@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# What a person sees of the saver under Wine on a 1024x768 virtual screen, checked on
+# screenshots: scene_e2e.sh SAVER WINE-RUN [ITS OPTIONS...]
+#   - the untextured Moon's lit part matches the Moon's illuminated fraction at that
+#     instant (clock set with faketime, zone with TZ) within 3 points, on the right side;
+#   - stars follow "ShowStar", the panel follows "ShowText", "Language" 1 gives the
+#     Russian panel, and with no settings at all the saver runs with its defaults.
+set -uo pipefail
+
+saver=$1
+shift
+wine_run=("$@")
+failures=0
+ok() { echo "ok   $*"; }
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+
+tmp=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  [[ -n $xvfb_pid ]] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+  rm -rf -- "$tmp"
+}
+trap cleanup EXIT
+mkfifo "$tmp/display"
+setpriv --pdeathsig KILL -- Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+  3>"$tmp/display" </dev/null >/dev/null 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+read -r -t 20 display <"$tmp/display" || { echo "Xvfb did not start"; exit 2; }
+export DISPLAY=":$display"
+
+key='HKCU\Software\Brindlecote\Corvelle\Setting'
+reg() { "${wine_run[@]}" reg "$@" >/dev/null 2>&1; }
+hex_double() { perl -e 'print unpack("H*", pack("d<", $ARGV[0]))' "$1"; }
+set_binary() { reg add "$key" /v "$1" /t REG_BINARY /d "$2" /f; }
+
+# settings LANGUAGE SHOWSTAR SHOWTEXT [LATITUDE LONGITUDE]: a fresh key with these values.
+settings() {
+  reg delete 'HKCU\Software\Brindlecote' /f
+  reg add "$key" /f
+  set_binary Language "$(printf '%02x000000' "$1")"
+  set_binary ShowStar "$(printf '%02x' "$2")"
+  set_binary ShowText "$(printf '%02x' "$3")"
+  if (($# >= 5)); then
+    set_binary Latitude "$(hex_double "$4")"
+    set_binary Longitude "$(hex_double "$5")"
+  fi
+}
+
+# shoot NAME UTC ZONE: runs "/s" at that instant and zone, saves $tmp/NAME.png once the
+# scene has drawn, then ends the saver with a mouse move and waits for it.
+shoot() {
+  local name=$1 utc=$2 zone=$3 delta i pid
+  delta=$(($(date -ud "$utc" +%s) - $(date +%s)))
+  xdotool mousemove 1 1
+  FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 TZ=$zone \
+    faketime -f "${delta}s" "${wine_run[@]}" cmd /c "set TZ=&& Z:${saver//\//\\} /s" \
+    </dev/null >/dev/null 2>&1 &
+  pid=$!
+  # The host paints black until the first frame clears to the sky colour.
+  for ((i = 0; i < 300; i++)); do
+    xwd -root -silent | convert xwd:- "$tmp/$name.png" 2>/dev/null
+    if [[ $(convert "$tmp/$name.png" -format '%[pixel:p{1,384}] %[pixel:p{1022,200}]' info:) \
+          == *'srgb(5,10,30)'* ]]; then
+      break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  sleep 1  # a few frames more: the credit line and the stars' twinkle move on
+  xwd -root -silent | convert xwd:- "$tmp/$name.png"
+  xdotool mousemove 400 400
+  sleep 0.3
+  xdotool mousemove 600 500
+  for ((i = 0; i < 300; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "$name: the saver did not end on a mouse move"; }
+  wait "$pid" 2>/dev/null
+}
+
+# fraction IMAGE MASK: share of the masked pixels lit above the Moon's ambient grey (20).
+fraction() {
+  convert "$1" -channel R -separate +channel -threshold 8.4% "$2" -compose multiply -composite \
+    -format '%[fx:mean]' info:
+}
+
+# The Moon's disc: centre (512, 384), radius 0.85 x 93.75 x 0.45 scene units = 293.8 px;
+# the mask stays 5 px inside it, clear of the glow ring.
+convert -size 1024x768 xc:black -fill white -draw 'circle 512,384 801,384' "$tmp/disc.png"
+convert "$tmp/disc.png" -fill black -draw 'rectangle 0,0 511,767' "$tmp/right.png"
+convert "$tmp/disc.png" -fill black -draw 'rectangle 512,0 1023,767' "$tmp/left.png"
+convert "$tmp/disc.png" -fill black -draw 'rectangle 0,384 1023,767' "$tmp/top.png"
+convert "$tmp/disc.png" -fill black -draw 'rectangle 0,0 1023,383' "$tmp/bottom.png"
+disc=$(convert "$tmp/disc.png" -format '%[fx:mean]' info:)
+
+# ---- phases. Instants: published quarter and full-moon times of April 2024 and two
+# between; fractions from liberfa (eraMoon98, eraEpv00), geocentric. Place: Moscow.
+# The side is where our almanac puts the Sun as seen from the Moon (x right, y up).
+settings 0 0 0 55.75 37.62
+while read -r day time k side; do
+  utc="$day $time"
+  name=phase-${day}
+  shoot "$name" "$utc" Europe/Moscow
+  lit=$(fraction "$tmp/$name.png" "$tmp/disc.png")
+  share=$(awk -v l="$lit" -v d="$disc" 'BEGIN { printf "%.4f", l / d }')
+  if awk -v s="$share" -v k="$k" 'BEGIN { exit !(s - k < 0.03 && k - s < 0.03) }'; then
+    ok "$utc: lit share $share, illuminated fraction $k"
+  else
+    fail "$utc: lit share $share, illuminated fraction $k"
+  fi
+  r=$(fraction "$tmp/$name.png" "$tmp/right.png") l=$(fraction "$tmp/$name.png" "$tmp/left.png")
+  t=$(fraction "$tmp/$name.png" "$tmp/top.png") b=$(fraction "$tmp/$name.png" "$tmp/bottom.png")
+  seen=$(awk -v r="$r" -v l="$l" -v t="$t" -v b="$b" 'BEGIN {
+    h = r - l > 0.02 ? "right" : (l - r > 0.02 ? "left" : "");
+    v = t - b > 0.02 ? "up" : (b - t > 0.02 ? "down" : "");
+    print h (h != "" && v != "" ? "-" : "") v }')
+  if [[ $seen == "$side" ]]; then ok "$utc: lit side $seen"; else fail "$utc: lit side '$seen', expected $side"; fi
+done <<'TABLE'
+2024-04-15 19:13:00 0.5012 right-down
+2024-04-18 12:00:00 0.7502 right-up
+2024-04-23 23:49:00 0.9998
+2024-04-27 06:00:00 0.8956 left
+2024-05-01 11:27:00 0.5014 left-up
+TABLE
+
+# ---- stars, panel, language
+count_bright() {  # count_bright IMAGE GEOMETRY: pixels brighter than the sky in that area
+  convert "$1" -crop "$2" +repage -colorspace gray -threshold 25% -format '%[fx:mean*w*h]' info:
+}
+# Stars: the sky left and right of the Moon, away from the texts.
+stars_in() { echo $(( $(count_bright "$1" 200x420+0+110 | cut -d. -f1) + \
+                      $(count_bright "$1" 200x420+824+110 | cut -d. -f1) )); }
+panel_in() { count_bright "$1" 300x160+0+600 | cut -d. -f1; }
+
+plain=$tmp/phase-2024-04-18.png  # stars and panel off
+settings 0 1 1 55.75 37.62
+shoot shown "2024-04-18 12:00:00" Europe/Moscow
+settings 1 0 1 55.75 37.62
+shoot russian "2024-04-18 12:00:00" Europe/Moscow
+
+(($(stars_in "$tmp/shown.png") > 20)) && ok "stars with ShowStar 1" || fail "no stars with ShowStar 1"
+(($(stars_in "$plain") == 0)) && ok "no stars with ShowStar 0" || fail "stars with ShowStar 0"
+(($(panel_in "$tmp/russian.png") > 200)) && ok "panel with ShowText 1" || fail "no panel with ShowText 1"
+(($(panel_in "$plain") == 0)) && ok "no panel with ShowText 0" || fail "panel with ShowText 0"
+
+# Where the Sun block's title ("Sun:" or its Russian name) ends: the rightmost pixel of the
+# panel's text colour, (0.8, 0.8, 1.0) at 0.7 over the sky, so a star there does not count.
+title_end() {
+  convert "$1" -crop 95x22+0+606 +repage \
+    -fx 'abs(r - 0x90/255) < 0.01 && abs(g - 0x91/255) < 0.01 && abs(b - 0xBB/255) < 0.01 ? 1 : 0' \
+    -trim -format '%[fx:page.x+w]' info: 2>/dev/null
+}
+
+# ---- an empty settings key: English, latitude 40, and the red request to set up the place.
+reg delete 'HKCU\Software\Brindlecote' /f
+reg add "$key" /f
+shoot bare "2024-04-18 12:00:00" Europe/Moscow
+red=$(convert "$tmp/bare.png" -crop 400x20+0+0 +repage -fx 'r > 0.4 && g < 0.1 ? 1 : 0' \
+      -format '%[fx:mean*w*h]' info: | cut -d. -f1)
+((red > 20)) && ok "empty key: the red request to set up the place" || fail "no red request"
+lang=$("${wine_run[@]}" reg query "$key" /v Language 2>/dev/null | tr -d '\r' | grep -c 'REG_BINARY')
+((lang == 1)) && ok "empty key: Language written back" || fail "Language not written back"
+# The coordinate lines as with an explicit 40 N and the zone's longitude (UTC+3: 45 E),
+# compared on their greenish text pixels only (the default run has stars).
+settings 0 0 1 40 45
+shoot forty "2024-04-18 12:00:00" Europe/Moscow
+coordinates() { convert "$1" -crop 120x36+0+17 +repage -fx '(g > 0.55 && g - b > 0.08) ? 1 : 0' "$2"; }
+coordinates "$tmp/bare.png" "$tmp/bare-place.png"
+coordinates "$tmp/forty.png" "$tmp/forty-place.png"
+if [[ $(compare -metric AE "$tmp/bare-place.png" "$tmp/forty-place.png" null: 2>&1) == 0 ]]; then
+  ok "empty key: latitude 40 N, longitude 45 E"
+else
+  fail "empty key: the coordinates differ from 40 N 45 E"
+fi
+english_end=$(title_end "$tmp/forty.png") russian_end=$(title_end "$tmp/russian.png")
+if ((russian_end > english_end + 10)); then
+  ok "Language 1 gives the Russian panel (title ends at $russian_end, English at $english_end)"
+else
+  fail "Language 1: title ends at $russian_end, English at $english_end"
+fi
+bare_end=$(title_end "$tmp/bare.png")
+((bare_end == english_end)) && ok "empty key: English panel" || fail "empty key: panel not English"
+
+echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
+exit $((failures > 0))

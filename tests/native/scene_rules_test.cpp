@@ -1,0 +1,201 @@
+// The scene's clock-driven rules: twinkling, the flare, the credit line's fade, the
+// scene's extent and the locale names for the date line.
+#include "scene_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kW = 125.0, kH = 93.75;
+
+// A field of one star and one flare with chosen values.
+struct SmallField {
+    std::vector<double> arrays[7];
+    StarField field = {};
+    SmallField(double base, double phase) {
+        double** slots[7] = {&field.adStarX,     &field.adStarY,     &field.adStarSize,
+                             &field.adStarBase,  &field.adStarPhase, &field.adStarAngle,
+                             &field.adStarBrightness};
+        for (int k = 0; k < 7; ++k) {
+            arrays[k].assign(2, 0.0);
+            *slots[k] = arrays[k].data();
+        }
+        field.iStarCount = 1;
+        field.iFlareCount = 1;
+        field.adStarBase[0] = base;
+        field.adStarPhase[0] = phase;
+        field.adStarX[1] = 20.0;
+        field.adStarY[1] = 30.0;
+        field.dFlareCycle = 32.0;
+        field.bFlareArmed = 1;
+    }
+    void tick_to(double t) {  // the tick adds 0.015 first
+        field.dTwinkleClock = t - 0.015;
+        advance_stars(field, kW, kH);
+    }
+};
+
+TEST(StarClock, TwinkleSwingsBetweenBaseAndOne) {
+    SmallField f(0.0, 0.0);
+    f.tick_to(0.0);
+    EXPECT_NEAR(f.field.adStarBrightness[0], 1.0, 1e-12);
+    f.tick_to(0.2);
+    EXPECT_NEAR(f.field.adStarBrightness[0], 0.0, 1e-7);
+    SmallField g(0.3, 2.5);
+    for (double t = -0.2; t < 3.0; t += 0.015) {
+        g.tick_to(t);
+        EXPECT_GE(g.field.adStarBrightness[0], 0.3 - 1e-9);
+        EXPECT_LE(g.field.adStarBrightness[0], 1.0 + 1e-9);
+    }
+}
+
+TEST(StarClock, FlareShowsThenMovesOnceAfterEachShowing) {
+    SmallField f(0.0, 0.0);
+    f.tick_to(1.0);
+    EXPECT_NEAR(f.field.dFlareSize, 12.0, 1e-6);
+    EXPECT_NEAR(f.field.dFlareBrightness, 1.0, 1e-6);
+    EXPECT_EQ(f.field.bFlareArmed, 0);
+    f.tick_to(0.5);
+    EXPECT_NEAR(f.field.dFlareSize, 6.0, 1e-6);
+    EXPECT_NEAR(f.field.dFlareBrightness, 0.5, 1e-6);
+
+    // The first tick after a showing picks a new place; the next one leaves it.
+    std::srand(7);
+    f.tick_to(8.0 + 2.5);
+    EXPECT_EQ(f.field.bFlareArmed, 1);
+    const double x = f.field.adStarX[1], y = f.field.adStarY[1];
+    EXPECT_TRUE(x != 20.0 || y != 30.0);
+    EXPECT_GE(x, 0.0);
+    EXPECT_LT(x, kW);
+    EXPECT_LT(y, kH);
+    f.tick_to(8.0 + 2.515);
+    EXPECT_EQ(f.field.adStarX[1], x);
+    EXPECT_EQ(f.field.adStarY[1], y);
+    // The star's own place never moves with the flare.
+    EXPECT_EQ(f.field.adStarX[0], 0.0);
+}
+
+TEST(StarClock, NoFlareAndNoNewPlaceBeforeTheClockReachesZero) {
+    SmallField f(0.0, 0.0);
+    f.field.dTwinkleClock = -0.2;
+    for (int tick = 0; tick < 13; ++tick) {
+        advance_stars(f.field, kW, kH);
+        EXPECT_EQ(f.field.dFlareSize, 0.0) << tick;
+        EXPECT_EQ(f.field.adStarX[1], 20.0) << tick;
+        EXPECT_EQ(f.field.bFlareArmed, 1) << tick;
+    }
+    advance_stars(f.field, kW, kH);  // t crosses 0: the flare starts to show
+    EXPECT_EQ(f.field.bFlareArmed, 0);
+}
+
+TEST(StarClock, ScatterDrawsSevenValuesPerStarInOrder) {
+    std::vector<double> arrays[7];
+    StarField field = {};
+    double** slots[7] = {&field.adStarX,     &field.adStarY,     &field.adStarSize,
+                         &field.adStarBase,  &field.adStarPhase, &field.adStarAngle,
+                         &field.adStarBrightness};
+    for (int k = 0; k < 7; ++k) {
+        arrays[k].assign(101, -1.0);
+        *slots[k] = arrays[k].data();
+    }
+    field.iStarCount = 100;
+    field.iFlareCount = 1;
+    std::srand(12345);
+    int expected[7];
+    for (int& e : expected) e = std::rand();
+    std::srand(12345);
+    scatter_stars(field, kW, kH);
+    EXPECT_DOUBLE_EQ(field.adStarX[0], (expected[0] % 1000) * kW * 0.001);
+    EXPECT_DOUBLE_EQ(field.adStarY[0], (expected[1] % 1000) * kH * 0.001);
+    EXPECT_DOUBLE_EQ(field.adStarSize[0], (expected[2] % 1000) * 0.0008 + 0.2);
+    EXPECT_DOUBLE_EQ(field.adStarBase[0], (expected[3] % 1000) * 0.0004);
+    EXPECT_DOUBLE_EQ(field.adStarPhase[0], (expected[4] % 1000) * 0.01);
+    EXPECT_DOUBLE_EQ(field.adStarAngle[0], (expected[6] % 4 - 2) * 45.0);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_GE(field.adStarSize[i], 0.2);
+        EXPECT_LT(field.adStarSize[i], 1.0);
+        EXPECT_TRUE(field.adStarAngle[i] == -90 || field.adStarAngle[i] == -45 ||
+                    field.adStarAngle[i] == 0 || field.adStarAngle[i] == 45);
+        EXPECT_EQ(field.adStarBrightness[i], 1.0);
+    }
+    EXPECT_EQ(field.adStarX[100], 20.0);
+    EXPECT_EQ(field.adStarY[100], 30.0);
+}
+
+TEST(CreditFade, FullScreenFadesInHoldsAndEnds) {
+    CreditFade fade = {0, 0.0};
+    double peak = 0.0;
+    int first_drawn = 0, last_drawn = 0;
+    for (int frame = 1; frame <= 400; ++frame) {
+        if (advance_credit(fade, false)) {
+            if (first_drawn == 0) first_drawn = frame;
+            last_drawn = frame;
+        }
+        peak = std::fmax(peak, fade.dCreditAlpha);
+        if (frame == 50) {
+            EXPECT_EQ(fade.dCreditAlpha, 0.0);
+        }
+        if (frame == 150) {
+            EXPECT_NEAR(fade.dCreditAlpha, 0.98, 1e-9);  // 49 steps of 0.02
+        }
+    }
+    EXPECT_EQ(first_drawn, 4);
+    EXPECT_EQ(last_drawn, 350);
+    EXPECT_NEAR(peak, 0.98, 1e-9);
+    EXPECT_EQ(fade.iCreditCount, 350);
+}
+
+TEST(CreditFade, PreviewStaysOpaqueAfterTheThirdFrame) {
+    CreditFade fade = {0, 0.0};
+    for (int frame = 1; frame <= 3; ++frame) EXPECT_FALSE(advance_credit(fade, true));
+    for (int frame = 4; frame < 2000; ++frame) {
+        ASSERT_TRUE(advance_credit(fade, true));
+        ASSERT_EQ(fade.dCreditAlpha, 1.0);
+    }
+    CreditFade late = {1000000, 1.0};  // the count stops growing, nothing overflows
+    EXPECT_TRUE(advance_credit(late, true));
+    EXPECT_EQ(late.iCreditCount, 1000000);
+}
+
+TEST(SceneExtent, HeightFollowsTheScreen) {
+    EXPECT_DOUBLE_EQ(scene_height_for(1280, 1024), 100.0);
+    EXPECT_DOUBLE_EQ(scene_height_for(1024, 768), 93.75);
+    EXPECT_DOUBLE_EQ(scene_height_for(1920, 1080), 70.3125);
+    EXPECT_GT(scene_height_for(0, 0), 0.0);  // no screen metrics: still a usable extent
+}
+
+TEST(LocaleNames, ByPrimaryLanguageAndSublanguage) {
+    const struct {
+        unsigned id;
+        std::vector<std::string> names;
+    } cases[] = {
+        {0x0419, {"English", "rus"}},
+        {0x0409, {"English", "enu"}},
+        {0x0809, {"English", "enu", "eng"}},
+        {0x0C0A, {"English", "esp", "esn"}},
+        {0x081A, {"English", "hrv", "sbr", "sbl"}},
+        {0x041D, {"English", "sve"}},
+        {0x081D, {"English", "svf"}},
+        {0x0407, {"English", "deu"}},
+        {0x0807, {"English", "deu", "swiss"}},
+        {0x0411, {"English", "jpn"}},
+        {0x0442, {"English"}},  // not listed: English stays
+        {0x7FFF, {"English"}},
+    };
+    for (const auto& c : cases) {
+        const char* names[4] = {};
+        const std::size_t n = locale_names_for(c.id, names, 4);
+        ASSERT_EQ(n, c.names.size()) << std::hex << c.id;
+        for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(names[i], c.names[i]) << std::hex << c.id;
+    }
+    const char* one[1] = {};
+    EXPECT_EQ(locale_names_for(0x0419, one, 1), 1u);  // never more than asked
+}
+
+}  // namespace
