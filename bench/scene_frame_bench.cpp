@@ -4,6 +4,7 @@
 // measure, e.g. on a 1920x1080 virtual screen:
 //   cmake/wine-run --prefix build/win/wineprefix build/win/bin/scene_frame_bench.exe 300
 #include "ephemeris.h"
+#include "gl_window.h"
 #include "scene_host.h"
 #include "scene_state.h"
 
@@ -44,25 +45,10 @@ int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
 
-    WNDCLASSA wc = {};
-    wc.style = CS_OWNDC;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "SceneFrameBench";
-    RegisterClassA(&wc);
-    const HWND window = CreateWindowA("SceneFrameBench", "bench", WS_POPUP | WS_VISIBLE, 0, 0,
-                                      width, height, nullptr, nullptr, wc.hInstance, nullptr);
-    const HDC dc = GetDC(window);
-    PIXELFORMATDESCRIPTOR pfd = {};
-    pfd.nSize = sizeof pfd;
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 24;
-    pfd.cDepthBits = 16;
-    if (!SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd)) return 1;
-    const HGLRC context = wglCreateContext(dc);
-    if (context == nullptr || !wglMakeCurrent(dc, context)) return 1;
+    GlWindow gl(width, height);
+    if (!gl.ready()) return 1;
+    const HWND window = gl.window();
+    const HDC dc = gl.dc();
 
     scene_setup();
     scene_init(window);
@@ -102,9 +88,5 @@ int main(int argc, char** argv) {
     std::printf("star clock tick: mean %.4f ms\n", mean(stars));
     std::printf("saver's own work per frame: %.2f ms\n",
                 mean(almanac) / 4 + median(overlay) + mean(stars));
-    wglMakeCurrent(nullptr, nullptr);
-    wglDeleteContext(context);
-    ReleaseDC(window, dc);
-    DestroyWindow(window);
     return 0;
 }

@@ -8,12 +8,6 @@
 namespace installer {
 namespace {
 
-struct TextRow {
-    int number;
-    const char* english;
-    const char* russian;
-};
-
 constexpr TextRow kRows[] = {
     {1, "Cancel", "Отмена"},
     {5, "version 1.4     FreeWare", "Версия 1.4   Распостраняется свободно"},
@@ -33,17 +27,7 @@ constexpr TextRow kRows[] = {
     {21, "Setup is interrupted", "Установка программы была прервана"},
     {22, "Setup is complete", "Установка программы завершена"},
 };
-constexpr std::size_t kRowCount = std::size(kRows);
-
-constexpr std::array<const char*, 2 * kRowCount> flat_texts() {
-    std::array<const char*, 2 * kRowCount> out{};
-    for (std::size_t i = 0; i < kRowCount; ++i) {
-        out[2 * i] = kRows[i].english;
-        out[2 * i + 1] = kRows[i].russian;
-    }
-    return out;
-}
-constexpr auto kFlat = flat_texts();
+constexpr auto kFlat = row_texts(kRows);
 constexpr auto kEncoded =
     encode_texts<encoded_size(kFlat.data(), kFlat.size(), kCp1251)>(kFlat.data(), kFlat.size(), kCp1251);
 
@@ -54,15 +38,7 @@ TextTable gTexts = {};
 
 void build_texts() {
     reset_text_table(gTexts, kSharedTextSize, true);
-    const char* text = kEncoded.bytes;
-    for (const TextRow& row : kRows) {
-        const std::size_t english = std::strlen(text) + 1;
-        set_text(row.number, kEnglishBlock, text, english);
-        text += english;
-        const std::size_t russian = std::strlen(text) + 1;
-        set_text(row.number, kRussianBlock, text, russian);
-        text += russian;
-    }
+    store_text_rows(gTexts, kRows, std::size(kRows), kEncoded.bytes);
 }
 
 bool set_text(int number, int block, const char* text, std::size_t size) {

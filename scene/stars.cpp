@@ -44,6 +44,19 @@ void rotated_cross(double angle, double lx, double ly, const GLfloat tip[4],
     glPopMatrix();
 }
 
+// A ray fades from white at the centre to the sky's colour at its tip, both with the
+// star's brightness as alpha.
+struct RayColours {
+    GLfloat tip[4];
+    GLfloat centre[4];
+};
+
+RayColours ray_colours(double brightness) {
+    const GLfloat alpha = static_cast<GLfloat>(brightness);
+    const GLfloat* sky = gScene.afBackground;
+    return {{sky[0], sky[1], sky[2], alpha}, {1.0f, 1.0f, 1.0f, alpha}};
+}
+
 }  // namespace
 
 // A filled 16 x 16 sphere of the given radius from a display list made on first use.
@@ -69,9 +82,9 @@ void sphere_list(double radius) {
 
 void draw_star(double x, double y, double size, double angle, double brightness) {
     const SceneState& s = gScene;
-    const GLfloat tip[4] = {s.afBackground[0], s.afBackground[1], s.afBackground[2],
-                            static_cast<GLfloat>(brightness)};
-    const GLfloat centre[4] = {1.0f, 1.0f, 1.0f, static_cast<GLfloat>(brightness)};
+    const RayColours colours = ray_colours(brightness);
+    const GLfloat* tip = colours.tip;
+    const GLfloat* centre = colours.centre;
     const GLfloat ray_ambient[4] = {0.6f, 0.6f, 1.0f, 1.0f};
     const GLfloat core_ambient[4] = {0.5f, 0.5f, 1.0f, 1.0f};
     const GLfloat core_light[4] = {1000.0f, 1000.0f, 1000.0f, 1.0f};
@@ -118,10 +131,9 @@ void draw_star(double x, double y, double size, double angle, double brightness)
 
 void draw_flare(GLUquadricObj* quadric, double x, double y, double size, double angle,
                 double brightness) {
-    const SceneState& s = gScene;
-    const GLfloat tip[4] = {s.afBackground[0], s.afBackground[1], s.afBackground[2],
-                            static_cast<GLfloat>(brightness)};
-    const GLfloat centre[4] = {1.0f, 1.0f, 1.0f, static_cast<GLfloat>(brightness)};
+    const RayColours colours = ray_colours(brightness);
+    const GLfloat* tip = colours.tip;
+    const GLfloat* centre = colours.centre;
     const GLfloat ambient[4] = {0.6f, 0.6f, 1.0f, 1.0f};
 
     glPushMatrix();

@@ -9,6 +9,7 @@
 
 #include "codepage.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -92,6 +93,28 @@ const char* table_text(const TextTable& table, int block, int number);
 // Copies that text into destination (size bytes, cut to fit, always terminated) and
 // returns destination. Fetching into the shared buffer first clears all of it.
 char* table_get_text(TextTable& table, int block, char* destination, std::size_t size, int number);
+
+// A numbered text in both languages, as the source writes it (UTF-8).
+struct TextRow {
+    int number;
+    const char* english;
+    const char* russian;
+};
+
+// English and Russian of each row, in row order, for the compile-time converter.
+template <std::size_t N>
+constexpr std::array<const char*, 2 * N> row_texts(const TextRow (&rows)[N]) {
+    std::array<const char*, 2 * N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+        out[2 * i] = rows[i].english;
+        out[2 * i + 1] = rows[i].russian;
+    }
+    return out;
+}
+
+// Stores each row's English and Russian, taken from encoded (row_texts' order, each
+// zero-terminated), into the row's slot of both blocks.
+void store_text_rows(TextTable& table, const TextRow* rows, std::size_t count, const char* encoded);
 
 // The saver's table. text_block is 0 (Russian) until a language has been read.
 extern int text_block;

@@ -67,3 +67,14 @@ char* table_get_text(TextTable& table, int block, char* destination, std::size_t
     destination[length] = 0;
     return destination;
 }
+
+void store_text_rows(TextTable& table, const TextRow* rows, std::size_t count, const char* encoded) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t english = std::strlen(encoded) + 1;
+        table_set_text(table, rows[i].number, kEnglishBlock, encoded, english);
+        encoded += english;
+        const std::size_t russian = std::strlen(encoded) + 1;
+        table_set_text(table, rows[i].number, kRussianBlock, encoded, russian);
+        encoded += russian;
+    }
+}

@@ -9,12 +9,6 @@
 
 namespace {
 
-struct TextRow {
-    int number;
-    const char* english;
-    const char* russian;
-};
-
 constexpr TextRow kRows[] = {
     {2, " Corvelle", " Параметры заставки \"Corvelle\""},
     {4, "Show stars", "Показывать звезды"},
@@ -75,18 +69,7 @@ constexpr TextRow kRows[] = {
     {78, "Aquarius", "Водолей"},
     {79, "Pisces", "Рыбы"},
 };
-constexpr std::size_t kRowCount = std::size(kRows);
-
-// English and Russian of each row, in row order, for the converter.
-constexpr std::array<const char*, 2 * kRowCount> flat_texts() {
-    std::array<const char*, 2 * kRowCount> out{};
-    for (std::size_t i = 0; i < kRowCount; ++i) {
-        out[2 * i] = kRows[i].english;
-        out[2 * i + 1] = kRows[i].russian;
-    }
-    return out;
-}
-constexpr auto kFlat = flat_texts();
+constexpr auto kFlat = row_texts(kRows);
 constexpr auto kEncoded =
     encode_texts<encoded_size(kFlat.data(), kFlat.size(), kCp1251)>(kFlat.data(), kFlat.size(), kCp1251);
 
@@ -101,15 +84,7 @@ bool init_texts() {
     if (bTextsBuilt) return false;
     bTextsBuilt = true;
     reset_text_table(gTexts, 10, false);
-    const char* text = kEncoded.bytes;
-    for (const TextRow& row : kRows) {
-        const std::size_t english = std::strlen(text) + 1;
-        set_text(row.number, kEnglishBlock, text, english);
-        text += english;
-        const std::size_t russian = std::strlen(text) + 1;
-        set_text(row.number, kRussianBlock, text, russian);
-        text += russian;
-    }
+    store_text_rows(gTexts, kRows, std::size(kRows), kEncoded.bytes);
     return true;
 }
 

@@ -12,26 +12,9 @@ saver=$1 driver=$2
 shift 2
 wine_run=("$@")
 saver_class=$(basename -- "$saver")
-failures=0
 quiet=0.8  # seconds a saver must keep running after input it has to ignore
 
-ok() { echo "ok   $*"; }
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-
-# One virtual display for the whole run, whatever DISPLAY the caller has.
-tmp=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [[ -n $xvfb_pid ]] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
-  rm -rf -- "$tmp"
-}
-trap cleanup EXIT
-mkfifo "$tmp/display"
-setpriv --pdeathsig KILL -- Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
-  3>"$tmp/display" </dev/null >/dev/null 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-read -r -t 20 display <"$tmp/display" || { echo "Xvfb did not start"; cat "$tmp/xvfb.log"; exit 2; }
-export DISPLAY=":$display"
+source "$(dirname -- "$0")/e2e_common.sh"
 
 # ---- helpers
 
@@ -166,5 +149,4 @@ else
   fail "exit codes of the switches"
 fi
 
-echo "host e2e: $failures failure(s)"
-((failures == 0))
+finish

@@ -10,23 +10,7 @@ set -uo pipefail
 saver=$1
 shift
 wine_run=("$@")
-failures=0
-ok() { echo "ok   $*"; }
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-
-tmp=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [[ -n $xvfb_pid ]] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
-  rm -rf -- "$tmp"
-}
-trap cleanup EXIT
-mkfifo "$tmp/display"
-setpriv --pdeathsig KILL -- Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
-  3>"$tmp/display" </dev/null >/dev/null 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-read -r -t 20 display <"$tmp/display" || { echo "Xvfb did not start"; exit 2; }
-export DISPLAY=":$display"
+source "$(dirname -- "$0")/e2e_common.sh"
 
 key='HKCU\Software\Brindlecote\Corvelle\Setting'
 reg() { "${wine_run[@]}" reg "$@" >/dev/null 2>&1; }
@@ -179,5 +163,4 @@ fi
 bare_end=$(title_end "$tmp/bare.png")
 ((bare_end == english_end)) && ok "empty key: English panel" || fail "empty key: panel not English"
 
-echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
-exit $((failures > 0))
+finish

@@ -2,6 +2,7 @@
 // object a frame takes is given back in the same frame, fonts are made once, a failed
 // bitmap leaves the layout intact, and display list 1 stays the renderer's.
 #include "gdi_calls.h"
+#include "gl_window.h"
 #include "scene_settings.h"
 #include "scene_state.h"
 #include "settings.h"
@@ -63,28 +64,7 @@ HFONT WINAPI counted_create_font(int h, int w, int e, int o, int weight, DWORD i
 class OverlayTest : public testing::Test {
 protected:
     void SetUp() override {
-        WNDCLASSA wc = {};
-        wc.style = CS_OWNDC;
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "OverlayTestWindow";
-        RegisterClassA(&wc);
-        window_ = CreateWindowA("OverlayTestWindow", "overlay", WS_POPUP | WS_VISIBLE, 0, 0, 320,
-                                240, nullptr, nullptr, wc.hInstance, nullptr);
-        ASSERT_NE(window_, nullptr);
-        dc_ = GetDC(window_);
-        PIXELFORMATDESCRIPTOR pfd = {};
-        pfd.nSize = sizeof pfd;
-        pfd.nVersion = 1;
-        pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-        pfd.iPixelType = PFD_TYPE_RGBA;
-        pfd.cColorBits = 24;
-        pfd.cDepthBits = 16;
-        ASSERT_TRUE(SetPixelFormat(dc_, ChoosePixelFormat(dc_, &pfd), &pfd));
-        context_ = wglCreateContext(dc_);
-        ASSERT_NE(context_, nullptr);
-        ASSERT_TRUE(wglMakeCurrent(dc_, context_));
-
+        ASSERT_TRUE(gl_.ready());
         gLedger = Ledger();
         gGdi = {counted_get_dc,        counted_release_dc,    counted_create_dc,
                 counted_delete_dc,     counted_create_bitmap, counted_delete_object,
@@ -100,16 +80,9 @@ protected:
         gScene.credit = {0, 0.0};
         reserve_text_list();
     }
-    void TearDown() override {
-        gGdi = kSystem;
-        wglMakeCurrent(nullptr, nullptr);
-        if (context_) wglDeleteContext(context_);
-        if (dc_) ReleaseDC(window_, dc_);
-        if (window_) DestroyWindow(window_);
-    }
-    HWND window_ = nullptr;
-    HDC dc_ = nullptr;
-    HGLRC context_ = nullptr;
+    void TearDown() override { gGdi = kSystem; }
+
+    GlWindow gl_{320, 240};
 };
 
 TEST_F(OverlayTest, EveryFrameGivesBackWhatItTakes) {
