@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 GdiCalls gGdi = {GetDC,        ReleaseDC,    CreateCompatibleDC, DeleteDC,
@@ -195,24 +196,35 @@ void reserve_text_list() {
     glEndList();
 }
 
-SIZE render_text(const char* text) {
-    SIZE extent = {0, 0};
+namespace {
+
+// A string's image as the font engine drew it: rows of one bit per pixel, padded to 32
+// bits, bottom-up. Rendering through GDI costs about a quarter of a millisecond a string
+// under Wine, and the panel draws some forty strings a frame that mostly stay the same,
+// so the images of recent strings are kept and only new strings go to the font engine.
+struct TextImage {
+    HFONT font;
+    std::string text;
+    SIZE extent;
+    LONG padded_width;
+    std::vector<unsigned char> bits;  // empty when no image could be made
+};
+
+constexpr std::size_t kKeptTextImages = 128;  // more than a frame's strings
+std::vector<TextImage> gTextImages;            // oldest first
+
+TextImage draw_with_font_engine(const char* text) {
+    TextImage image = {gCurrentFont, text, {0, 0}, 0, {}};
     const int length = static_cast<int>(std::strlen(text));
     const HWND focus = GetFocus();
     const HDC dc = gGdi.pfnGetDC(focus);
-    if (dc == nullptr) {
-        glNewList(kTextList, GL_COMPILE);
-        glEndList();
-        return extent;
-    }
+    if (dc == nullptr) return image;
     const HGDIOBJ old_font = gGdi.pfnSelectObject(dc, gCurrentFont);
-    GetTextExtentPoint32A(dc, text, length, &extent);
+    GetTextExtentPoint32A(dc, text, length, &image.extent);
     gGdi.pfnSelectObject(dc, old_font);
 
-    // One bit per pixel, rows padded to 32 bits, bottom-up.
-    const LONG padded_width = (extent.cx + 31) / 32 * 32;
-    std::vector<unsigned char> bits;
-    bool drawn = false;
+    const SIZE extent = image.extent;
+    image.padded_width = (extent.cx + 31) / 32 * 32;
     const HBITMAP bitmap = (extent.cx > 0 && extent.cy > 0)
                                ? gGdi.pfnCreateBitmap(extent.cx, extent.cy, 1, 1, nullptr)
                                : nullptr;
@@ -237,22 +249,46 @@ SIZE render_text(const char* text) {
         info.header.biPlanes = 1;
         info.header.biBitCount = 1;
         info.header.biCompression = BI_RGB;
-        bits.assign(static_cast<size_t>(padded_width / 8) * extent.cy, 0);
-        drawn = GetDIBits(memory, bitmap, 0, extent.cy, bits.data(),
-                          reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS) > 0;
+        image.bits.assign(static_cast<size_t>(image.padded_width / 8) * extent.cy, 0);
+        if (GetDIBits(memory, bitmap, 0, extent.cy, image.bits.data(),
+                      reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS) <= 0) {
+            image.bits.clear();
+        }
     }
     if (memory != nullptr) gGdi.pfnDeleteDC(memory);
     if (bitmap != nullptr) gGdi.pfnDeleteObject(bitmap);
     gGdi.pfnReleaseDC(focus, dc);
+    return image;
+}
 
+const TextImage& image_of(const char* text) {
+    for (auto it = gTextImages.rbegin(); it != gTextImages.rend(); ++it) {
+        if (it->font == gCurrentFont && it->text == text) return *it;
+    }
+    TextImage image = draw_with_font_engine(text);
+    if (image.bits.empty()) {
+        // Not kept: a failed image is tried again next time.
+        static TextImage failed;
+        failed = std::move(image);
+        return failed;
+    }
+    if (gTextImages.size() >= kKeptTextImages) gTextImages.erase(gTextImages.begin());
+    gTextImages.push_back(std::move(image));
+    return gTextImages.back();
+}
+
+}  // namespace
+
+SIZE render_text(const char* text) {
+    const TextImage& image = image_of(text);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glNewList(kTextList, GL_COMPILE);
-    if (drawn) {
-        glBitmap(padded_width, extent.cy, 0.0f, 0.0f, static_cast<GLfloat>(padded_width + 2),
-                 0.0f, bits.data());
+    if (!image.bits.empty()) {
+        glBitmap(image.padded_width, image.extent.cy, 0.0f, 0.0f,
+                 static_cast<GLfloat>(image.padded_width + 2), 0.0f, image.bits.data());
     }
     glEndList();
-    return extent;
+    return image.extent;
 }
 
 void draw_text() {

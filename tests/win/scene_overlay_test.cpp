@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -87,7 +88,10 @@ protected:
 
 TEST_F(OverlayTest, EveryFrameGivesBackWhatItTakes) {
     for (int frame = 0; frame < 300; ++frame) draw_overlay();
-    EXPECT_GT(gLedger.bitmaps_made, 300 * 30);  // the panel renders dozens of strings a frame
+    // Dozens of strings a frame, but only new ones (the time, each second) reach the
+    // font engine.
+    EXPECT_GT(gLedger.bitmaps_made, 15);
+    EXPECT_LT(gLedger.bitmaps_made, 300);
     EXPECT_EQ(gLedger.bitmaps_made, gLedger.bitmaps_deleted);
     EXPECT_EQ(gLedger.memory_dcs_made, gLedger.memory_dcs_deleted);
     EXPECT_EQ(gLedger.dcs_taken, gLedger.dcs_given_back);
@@ -108,16 +112,35 @@ TEST_F(OverlayTest, TextBecomesABitmapInListOne) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(OverlayTest, AFailedBitmapKeepsTheLayout) {
+TEST_F(OverlayTest, AFailedBitmapKeepsTheLayoutAndIsTriedAgain) {
     select_text_font(create_text_font(16, 400));
-    const SIZE drawn = render_text("Lunar day");
     gLedger.fail_bitmaps = true;
-    const SIZE measured = render_text("Lunar day");
-    EXPECT_EQ(measured.cx, drawn.cx);
-    EXPECT_EQ(measured.cy, drawn.cy);
+    const SIZE measured = render_text("Lunar day 1");
     draw_text();  // an empty list draws nothing and fails nothing
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    gLedger.fail_bitmaps = false;
+    const SIZE drawn = render_text("Lunar day 1");
+    EXPECT_EQ(measured.cx, drawn.cx);
+    EXPECT_EQ(measured.cy, drawn.cy);
+    EXPECT_EQ(gLedger.bitmaps_made, 1);  // the failure was not kept as the string's image
     EXPECT_EQ(gLedger.dcs_taken, gLedger.dcs_given_back);
+}
+
+TEST_F(OverlayTest, AKeptImageIsTheSameAsAFreshOne) {
+    select_text_font(create_text_font(18, 600));
+    std::vector<unsigned char> first(4096), second(4096);
+    render_text("Sun: 05:30");
+    glRasterPos2i(0, 0);
+    draw_text();
+    glReadPixels(0, 0, 64, 16, GL_RED, GL_UNSIGNED_BYTE, first.data());
+    const int made = gLedger.bitmaps_made;
+    glClear(GL_COLOR_BUFFER_BIT);
+    render_text("Sun: 05:30");
+    glRasterPos2i(0, 0);
+    draw_text();
+    glReadPixels(0, 0, 64, 16, GL_RED, GL_UNSIGNED_BYTE, second.data());
+    EXPECT_EQ(gLedger.bitmaps_made, made);
+    EXPECT_EQ(first, second);
 }
 
 }  // namespace
