@@ -24,6 +24,33 @@ void write_u32(unsigned char* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
+// range / total without a divide instruction for the common small totals (a divide costs
+// more than the rest of a symbol's arithmetic): with M = floor((2^64 - 1) / d) + 1, the
+// high 64 bits of M * n equal n / d exactly for every 32-bit n and 2 <= d < 2^32.
+struct Reciprocals {
+    static constexpr uint32_t kSize = 8192;  // context totals stay far below this
+    uint64_t a[kSize];
+    Reciprocals() {
+        a[0] = a[1] = 0;  // not used: 0 and 1 take the divide
+        for (uint32_t d = 2; d < kSize; ++d) a[d] = ~uint64_t{0} / d + 1;
+    }
+};
+
+const Reciprocals& reciprocals() {
+    static const Reciprocals table;
+    return table;
+}
+
+inline uint32_t divide(uint32_t n, uint32_t d, const uint64_t* pRecip) {
+#if defined(__SIZEOF_INT128__)
+    if (d - 2 < Reciprocals::kSize - 2)
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(pRecip[d]) * n) >> 64);
+#else
+    (void)pRecip;
+#endif
+    return n / d;
+}
+
 // 32-bit range decoder: bottom value 2^23, 7 extra bits. Bytes past the end read as 0.
 struct RangeDecoder {
     const unsigned char* pNext;
@@ -31,6 +58,7 @@ struct RangeDecoder {
     uint32_t low, range, help, probe;
     uint32_t buffer;
     long nPastEnd;
+    const uint64_t* pRecip = reciprocals().a;
 
     uint32_t next_byte() {
         if (pNext < pEnd) return *pNext++;
@@ -50,7 +78,7 @@ struct RangeDecoder {
             buffer = n;
             range <<= 8;
         }
-        help = range / total;
+        help = divide(range, total, pRecip);
         const uint32_t value = low / help;
         return value >= total ? total - 1 : value;
     }
@@ -63,7 +91,7 @@ struct RangeDecoder {
             buffer = n;
             range <<= 8;
         }
-        help = range / total;
+        help = divide(range, total, pRecip);
         // A value at or past the total reads as total - 1.
         probe = low < help * total ? low : help * (total - 1);
     }
@@ -78,17 +106,17 @@ struct RangeDecoder {
     }
 };
 
-// CRC-16/XMODEM tables: aTable[k][b] is the CRC of byte b followed by k zero bytes, so four
+// CRC-16/XMODEM tables: aTable[k][b] is the CRC of byte b followed by k zero bytes, so eight
 // bytes go in one step.
 struct CrcTables {
-    uint16_t a[4][256];
+    uint16_t a[8][256];
     CrcTables() {
         for (int i = 0; i < 256; ++i) {
             uint16_t c = static_cast<uint16_t>(i << 8);
             for (int k = 0; k < 8; ++k) c = static_cast<uint16_t>(c & 0x8000 ? (c << 1) ^ 0x1021 : c << 1);
             a[0][i] = c;
         }
-        for (int k = 1; k < 4; ++k)
+        for (int k = 1; k < 8; ++k)
             for (int i = 0; i < 256; ++i)
                 a[k][i] = static_cast<uint16_t>((a[k - 1][i] << 8) ^ a[0][a[k - 1][i] >> 8]);
     }
@@ -179,6 +207,12 @@ int decode_byte(PackModel& m, RangeDecoder& rc) {
 uint16_t crc16_update(uint16_t crc, const unsigned char* pData, std::size_t nSize) {
     const CrcTables& t = crc_tables();
     std::size_t i = 0;
+    for (; i + 8 <= nSize; i += 8) {
+        const uint32_t x = crc ^ (pData[i] << 8 | pData[i + 1]);
+        crc = static_cast<uint16_t>(t.a[7][x >> 8] ^ t.a[6][x & 0xFF] ^ t.a[5][pData[i + 2]] ^ t.a[4][pData[i + 3]] ^
+                                    t.a[3][pData[i + 4]] ^ t.a[2][pData[i + 5]] ^ t.a[1][pData[i + 6]] ^
+                                    t.a[0][pData[i + 7]]);
+    }
     for (; i + 4 <= nSize; i += 4) {
         const uint32_t x = crc ^ (pData[i] << 8 | pData[i + 1]);
         crc = static_cast<uint16_t>(t.a[3][x >> 8] ^ t.a[2][x & 0xFF] ^ t.a[1][pData[i + 2]] ^ t.a[0][pData[i + 3]]);

@@ -2,6 +2,7 @@
 #include "pack_model.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace pack {
@@ -37,13 +38,33 @@ long model_memory_bytes() {
 }
 
 bool PackModel::start() {
+    // Arena layout: every order's chain heads first (the only part to zero), then the
+    // record and entry pools, which are initialised as they are taken.
+    constexpr std::size_t kAlign = 64;
+    auto rounded = [](std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; };
+    std::size_t nHeadBytes = 0, nBytes = 0;
+    for (int o : kModelOrders) nHeadBytes += rounded(sizeof(uint32_t) * kOrderParams[o].nHeads);
+    nBytes = nHeadBytes;
+    for (int o : kModelOrders) {
+        const OrderParams& p = kOrderParams[o];
+        nBytes += rounded(sizeof(ContextRecord) * p.nRecords) + rounded(sizeof(SymbolEntry) * p.nEntries);
+    }
+    // malloc, not calloc: a reused block would be cleared in full, pools included.
+    pArena.reset(static_cast<unsigned char*>(std::malloc(nBytes + kAlign)));
+    if (!pArena) return false;
+    unsigned char* base = pArena.get();
+    base += (kAlign - reinterpret_cast<std::uintptr_t>(base) % kAlign) % kAlign;
+    std::memset(base, 0, nHeadBytes);
+    std::size_t at = 0, atPools = nHeadBytes;
     for (int o : kModelOrders) {
         const OrderParams& p = kOrderParams[o];
         OrderTables& t = aOrders[o];
-        t.aRecords.reset(new (std::nothrow) ContextRecord[p.nRecords]);
-        t.aEntries.reset(new (std::nothrow) SymbolEntry[p.nEntries]);
-        t.aHeads.reset(static_cast<uint32_t*>(std::calloc(p.nHeads, sizeof(uint32_t))));
-        if (!t.aRecords || !t.aEntries || !t.aHeads) return false;
+        t.aHeads = reinterpret_cast<uint32_t*>(base + at);
+        at += rounded(sizeof(uint32_t) * p.nHeads);
+        t.aRecords = reinterpret_cast<ContextRecord*>(base + atPools);
+        atPools += rounded(sizeof(ContextRecord) * p.nRecords);
+        t.aEntries = reinterpret_cast<SymbolEntry*>(base + atPools);
+        atPools += rounded(sizeof(SymbolEntry) * p.nEntries);
         t.iFreeRecord = kNone;
         t.iFreeEntry = kNone;
         t.nFreshRecords = 0;
@@ -68,6 +89,7 @@ bool PackModel::start() {
     bExclusion = false;
     iCount = 0;
     nUpdates = 0;
+    pFollow = nullptr;
     counters = PackModelCounters{};
     return true;
 }
@@ -100,6 +122,7 @@ void PackModel::reclaim(int iOrder, uint32_t* pTail) {
                     e = after;
                 }
                 c.total = 0;
+                c.key = kNoKey;  // a successor hint that still names it must miss
                 c.next = t.iFreeRecord;
                 t.iFreeRecord = r;
             }
@@ -155,6 +178,7 @@ uint32_t PackModel::hashed_lookup(int iOrder, bool& bFound) {
                 t.set_head(slot, r);
             }
             bFound = true;
+            if (iOrder == kMaxOrder) remember_successor(r);
             return r;
         }
         prev = r;
@@ -168,6 +192,7 @@ uint32_t PackModel::hashed_lookup(int iOrder, bool& bFound) {
     else
         t.aRecords[tail].next = r;
     t.aRecords[r].key = key;
+    if (iOrder == kMaxOrder) remember_successor(r);
     aUpdates[nUpdates++] = {iOrder, r, nullptr, false};
     return r;
 }
@@ -215,7 +240,7 @@ void PackModel::apply_update(const PendingUpdate& u, uint8_t b) {
         if (c.usage < p.iUsageCap) c.usage = static_cast<uint8_t>(c.usage + 16);
     } else if (c.total == 0) {
         // A record made for this byte: its list is the byte alone.
-        c.inner = {kNone, 1, b};
+        c.inner = {kNone, 1, b, kNone};
         c.total = 1;
         c.count = 1;
     } else {
@@ -227,7 +252,7 @@ void PackModel::apply_update(const PendingUpdate& u, uint8_t b) {
         }
         const uint32_t i = take_entry(u.iOrder);
         SymbolEntry& added = t.aEntries[i];
-        added = {u.pEntry->next, 2, b};
+        added = {u.pEntry->next, 2, b, kNone};
         u.pEntry->next = i;
         c.usage >>= 1;
         c.count = static_cast<uint8_t>(c.count + 1);

@@ -16,6 +16,7 @@
 namespace pack {
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;  // end of a list, chain or free list
+constexpr uint64_t kNoKey = ~uint64_t{0};  // the key of a released record: matches no history
 constexpr int kMaxOrder = 5;
 constexpr int kEscapeRank = 257;          // order-0 rank of the escape
 
@@ -23,6 +24,9 @@ struct SymbolEntry {
     uint32_t next;   // pool index of the next entry of the context's list, or kNone
     uint16_t freq;
     uint8_t symbol;
+    // Order 5 only, a shortcut that is no part of the format: the record last found for the
+    // context this symbol leads to (kNone: none yet). A hint, checked by its key before use.
+    uint32_t successor;
 };
 
 struct ContextRecord {
@@ -61,17 +65,18 @@ extern const OrderParams kOrderParams[kMaxOrder + 1];
 // 4 per chain head), whatever the in-memory layout.
 long model_memory_bytes();
 
-struct FreeCalloc {
-    void operator()(void* p) const { std::free(p); }
+struct FreeArena {
+    void operator()(unsigned char* p) const { std::free(p); }
 };
 
 // The free lists start as the whole pool in pool order. They are kept as the records (or
 // entries) released so far, a stack in front, followed by the never used rest of the pool
 // (from nFresh on), which is the same list without touching the pool at start.
+// The pools and tables point into the model's one arena (PackModel::pArena).
 struct OrderTables {
-    std::unique_ptr<ContextRecord[]> aRecords;
-    std::unique_ptr<SymbolEntry[]> aEntries;
-    std::unique_ptr<uint32_t[], FreeCalloc> aHeads;  // record index + 1; 0: empty chain
+    ContextRecord* aRecords;
+    SymbolEntry* aEntries;
+    uint32_t* aHeads;  // record index + 1; 0: empty chain
     uint32_t iFreeRecord;  // released records, most recent first
     uint32_t iFreeEntry;
     uint32_t nFreshRecords;
@@ -91,6 +96,10 @@ struct PendingUpdate {
 
 // One decoding or encoding run. Not copyable: the pools are large.
 struct PackModel {
+    // All pools and tables in one block: only the chain heads need zeroing at start, and
+    // the allocator can hand the same block back to the next run without the pages being
+    // returned to the system and faulted in again.
+    std::unique_ptr<unsigned char, FreeArena> pArena;
     OrderTables aOrders[kMaxOrder + 1];
     uint64_t uHistory;  // h0 in the low byte ... h4
 
@@ -110,6 +119,7 @@ struct PackModel {
 
     PendingUpdate aUpdates[4];
     int nUpdates;
+    SymbolEntry* pFollow;  // the order-5 entry that coded the previous byte, or nullptr
 
     PackModelCounters counters;
 
@@ -120,13 +130,24 @@ struct PackModel {
     // escape order after an escape). kNone: no context yields the byte (the current order
     // is then 0). On return iOrder holds the order of the yielded context.
     uint32_t lookup(int iStart, int& iOrder);
-    // lookup() with its most common outcome first: the context at the front of its chain.
+    // lookup() with its most common outcomes first: the order-5 context the previous byte's
+    // entry remembers (no hashing, no chain), then the context at the front of its chain.
     uint32_t lookup_from(int iStart, int& iOrder) {
+        if (iStart == kMaxOrder) {
+            const uint32_t r = pFollow ? pFollow->successor : kNone;
+            const OrderTables& t = aOrders[kMaxOrder];
+            // Only records taken so far have a key; a released one has kNoKey.
+            if (r < t.nFreshRecords && t.aRecords[r].key == (uHistory & ((uint64_t{1} << (8 * kMaxOrder)) - 1))) {
+                iOrder = kMaxOrder;
+                return r;
+            }
+        }
         if (iStart >= 2) {
             const OrderTables& t = aOrders[iStart];
             const uint32_t r = t.head(chain_slot(iStart, uHistory));
             if (r != kNone && t.aRecords[r].key == (uHistory & ((uint64_t{1} << (8 * iStart)) - 1))) {
                 iOrder = iStart;
+                if (iStart == kMaxOrder) remember_successor(r);
                 return r;
             }
         }
@@ -169,6 +190,10 @@ struct PackModel {
         aUpdates[nUpdates++] = {iOrder, iRecord, e, false};
         bExclusion = true;
     }
+    // Notes the order-5 record just found or made in the entry that led to it.
+    void remember_successor(uint32_t r) {
+        if (pFollow) pFollow->successor = r;
+    }
     void found_in(int iOrder, uint32_t iRecord, SymbolEntry* e) {
         aUpdates[nUpdates++] = {iOrder, iRecord, e, true};
     }
@@ -188,6 +213,20 @@ struct PackModel {
     // After a byte was coded by a context, the order-0 model or the new-symbol model:
     // apply the update list, shift the history, move on to the next byte.
     void finish_byte(uint8_t b) {
+        // A byte coded at order 5 is its first update; its entry leads to the next context.
+        const bool bOrder5 = nUpdates > 0 && aUpdates[0].iOrder == kMaxOrder && aUpdates[0].bFound;
+        pFollow = bOrder5 ? aUpdates[0].pEntry : nullptr;
+        // Start loading the next byte's order-5 context while the updates run: the hinted
+        // record when there is one, else its chain head. Only a prefetch: no effect on output.
+        const uint64_t uNext = ((uHistory << 8) | b) & ((uint64_t{1} << (8 * kMaxOrder)) - 1);
+        {
+            const OrderTables& t5 = aOrders[kMaxOrder];
+            const uint32_t r = pFollow ? pFollow->successor : kNone;
+            if (r < t5.nFreshRecords)
+                __builtin_prefetch(&t5.aRecords[r]);
+            else
+                __builtin_prefetch(&t5.aHeads[chain_slot(kMaxOrder, uNext)]);
+        }
         for (int i = 0; i < nUpdates; ++i) {
             const PendingUpdate& u = aUpdates[i];
             if (u.bFound) {  // the common case inline: no rescale due
@@ -206,7 +245,7 @@ struct PackModel {
         nExcluded = 0;
         nExcludedRanks = 0;
         bExclusion = false;
-        uHistory = ((uHistory << 8) | b) & ((uint64_t{1} << (8 * kMaxOrder)) - 1);
+        uHistory = uNext;
         ++iCount;
     }
 
