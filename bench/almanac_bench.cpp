@@ -29,34 +29,32 @@ void BM_AlmanacFull(benchmark::State& state) {
 }
 BENCHMARK(BM_AlmanacFull)->Unit(benchmark::kMicrosecond);
 
-// Updates every 128 ms of the same local day, as the saver makes them: the clock reads
-// whole seconds, so the instant moves on every eighth update or so.
-void BM_AlmanacSteady(benchmark::State& state) {
+// Updates of the same local day after a first one; the instant of update k is second
+// seconds_of(k) of the day's 14th hour.
+template <typename SecondsOf>
+void steady_updates(benchmark::State& state, SecondsOf seconds_of) {
     at_moscow();
     forget_almanac_day();
     update_almanac_at(kInstant, kOffset);
     DateRecord now = kInstant;
     long long tick = 0;
     for (auto _ : state) {
-        now.second = static_cast<double>(tick++ % 20000 * 128 / 1000);  // within 43 minutes
+        now.second = static_cast<double>(seconds_of(tick++));
         update_almanac_at(now, kOffset);
         benchmark::DoNotOptimize(gAlmanac);
     }
+}
+
+// Updates every 128 ms, as the saver makes them: the clock reads whole seconds, so the
+// instant moves on every eighth update or so (within 43 minutes).
+void BM_AlmanacSteady(benchmark::State& state) {
+    steady_updates(state, [](long long k) { return k % 20000 * 128 / 1000; });
 }
 BENCHMARK(BM_AlmanacSteady)->Unit(benchmark::kMicrosecond);
 
 // A steady update whose instant has moved on: the bodies' places are recomputed.
 void BM_AlmanacNewSecond(benchmark::State& state) {
-    at_moscow();
-    forget_almanac_day();
-    update_almanac_at(kInstant, kOffset);
-    DateRecord now = kInstant;
-    long long tick = 0;
-    for (auto _ : state) {
-        now.second = static_cast<double>(tick++ % 2000);
-        update_almanac_at(now, kOffset);
-        benchmark::DoNotOptimize(gAlmanac);
-    }
+    steady_updates(state, [](long long k) { return k % 2000; });
 }
 BENCHMARK(BM_AlmanacNewSecond)->Unit(benchmark::kMicrosecond);
 

@@ -71,13 +71,17 @@ struct RangeDecoder {
         range = 128;
         help = 0;
     }
-    uint32_t decode(uint32_t total) {
+    // Takes in bytes until the range is wide enough for the next decision.
+    void refill() {
         while (range <= (1u << 23)) {
             const uint32_t n = next_byte();
             low = (low << 8) | ((buffer & 1) << 7) | (n >> 1);
             buffer = n;
             range <<= 8;
         }
+    }
+    uint32_t decode(uint32_t total) {
+        refill();
         help = divide(range, total, pRecip);
         const uint32_t value = low / help;
         return value >= total ? total - 1 : value;
@@ -85,12 +89,7 @@ struct RangeDecoder {
     // The same decision as decode(), without the second division: afterwards
     // below(x) tells whether the decoded value is below x (x <= total).
     void start_compare(uint32_t total) {
-        while (range <= (1u << 23)) {
-            const uint32_t n = next_byte();
-            low = (low << 8) | ((buffer & 1) << 7) | (n >> 1);
-            buffer = n;
-            range <<= 8;
-        }
+        refill();
         help = divide(range, total, pRecip);
         // A value at or past the total reads as total - 1.
         probe = low < help * total ? low : help * (total - 1);

@@ -44,6 +44,22 @@ void rotated_cross(double angle, double lx, double ly, const GLfloat tip[4],
     glPopMatrix();
 }
 
+// Pushes the matrix, sets the blended, colour-material state the rays draw with, and
+// moves to the star's place and angle.
+void begin_rays(const GLfloat centre[4], const GLfloat ambient[4], double x, double y, double z,
+                double angle) {
+    glPushMatrix();
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor4fv(centre);
+    glLineWidth(1.0f);
+    glTranslated(x, y, z);
+    glRotated(angle, 0.0, 0.0, 1.0);
+}
+
 // A ray fades from white at the centre to the sky's colour at its tip, both with the
 // star's brightness as alpha.
 struct RayColours {
@@ -89,25 +105,10 @@ void draw_star(double x, double y, double size, double angle, double brightness)
     const GLfloat core_ambient[4] = {0.5f, 0.5f, 1.0f, 1.0f};
     const GLfloat core_light[4] = {1000.0f, 1000.0f, 1000.0f, 1.0f};
 
-    glPushMatrix();
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_COLOR_MATERIAL);
-    glColor4fv(centre);
-    glLineWidth(1.0f);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ray_ambient);
-
+    begin_rays(centre, ray_ambient, x, y, -200.0, angle);
     double lx = 2.0 * size, ly = 2.0 * size;
-    glTranslated(x, y, -200.0);
-    glRotated(angle, 0.0, 0.0, 1.0);
     if (!s.bPreview) {
-        glBegin(GL_LINES);
-        ray(-0.4 * lx, 0.0, tip, centre);
-        ray(0.4 * lx, 0.0, tip, centre);
-        ray(0.0, 0.5 * ly, tip, centre);
-        ray(0.0, -0.5 * ly, tip, centre);
-        glEnd();
+        cross(0.4 * lx, 0.5 * ly, tip, centre);  // the long cross
         lx *= 0.5;
         ly *= 0.5;
         rotated_cross(45.0, 0.5 * lx, 0.5 * ly, tip, centre);
@@ -136,24 +137,9 @@ void draw_flare(GLUquadricObj* quadric, double x, double y, double size, double 
     const GLfloat* centre = colours.centre;
     const GLfloat ambient[4] = {0.6f, 0.6f, 1.0f, 1.0f};
 
-    glPushMatrix();
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_COLOR_MATERIAL);
-    glColor4fv(centre);
-    glLineWidth(1.0f);
-
+    begin_rays(centre, ambient, x, y, -190.0, angle);
     const double l = 2.0 * size;
-    glTranslated(x, y, -190.0);
-    glRotated(angle, 0.0, 0.0, 1.0);
-    glBegin(GL_LINES);
-    ray(-0.4 * l, 0.0, tip, centre);
-    ray(0.4 * l, 0.0, tip, centre);
-    ray(0.0, 0.5 * l, tip, centre);
-    ray(0.0, -0.5 * l, tip, centre);
-    glEnd();
+    cross(0.4 * l, 0.5 * l, tip, centre);  // the long cross
     const double lp = l * 0.3333333333333333;
     rotated_cross(45.0, 0.5 * lp, 0.5 * lp, tip, centre);
 

@@ -124,7 +124,7 @@ void resample_bilinear(double dFactor, std::vector<unsigned char>& aImage, int& 
         const int iy1 = iy + 1 < iHeight ? iy + 1 : iHeight - 1;
         const unsigned char* row0 = src + static_cast<std::size_t>(iy) * iWidth;
         const unsigned char* row1 = src + static_cast<std::size_t>(iy1) * iWidth;
-        unsigned char* dst = &out[static_cast<std::size_t>(i) * w];
+        unsigned char* dst = out.data() + static_cast<std::size_t>(i) * w;  // w may be 0
         for (int j = 0; j < w; ++j) {
             const double p00 = row0[ix[j]], p01 = row0[ix1[j]], p10 = row1[ix[j]], p11 = row1[ix1[j]];
             const double v = p00 * (1 - fx[j]) * (1 - fy) + p01 * fx[j] * (1 - fy) + p10 * (1 - fx[j]) * fy +

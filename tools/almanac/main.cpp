@@ -3,6 +3,7 @@
 #include "args.h"
 #include "ephemeris.h"
 #include "panel_format.h"
+#include "settings.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,16 +15,6 @@ namespace {
 const char* const kSignNames[12] = {"Aries", "Taurus",      "Gemini",    "Cancer",
                                     "Leo",   "Virgo",       "Libra",     "Scorpio",
                                     "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
-
-// The saver's longitude when none is set: the zone's offset in whole hours (half up),
-// within -12..12, times 15 degrees.
-double default_longitude(double zone_hours) {
-    double hours = std::floor(zone_hours);
-    if (zone_hours - hours >= 0.5) hours += 1.0;
-    if (hours < -12) hours = -12;
-    if (hours > 12) hours = 12;
-    return hours * 15.0;
-}
 
 // Offset of the system's zone (daylight saving included) at a UTC instant.
 double system_offset_at(const DateRecord& utc) {
@@ -154,7 +145,7 @@ int main(int argc, char** argv) {
     }
     const double zone_hours = args.has_offset ? args.offset_hours : system_standard_offset();
     gObserver.dLatitude = args.has_latitude ? args.latitude : 40.0;
-    gObserver.dLongitude = args.has_longitude ? args.longitude : default_longitude(zone_hours);
+    gObserver.dLongitude = args.has_longitude ? args.longitude : longitude_from_bias(std::lround(-zone_hours * 60.0));
 
     update_almanac_at(utc, offset);
     const Almanac& a = gAlmanac;
