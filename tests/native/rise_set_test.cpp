@@ -38,7 +38,7 @@ TEST(FindRiseSet, EventsLieOnTheThresholdAltitude) {
         for (int k = 0; k < 12; ++k) {
             const double lon = -170 + 29.7 * k;
             ScopedPlace place(lat, lon);
-            local_offset_hours = offsets[k % 4];
+            ScopedOffset offset(offsets[k % 4]);
             const DateRecord start = local_day_start(2006, 1 + k, 3 + 2 * k);
             const double d0 = days_since_j2000(start);
             for (Body body : {kMoon, kSun}) {
@@ -66,12 +66,11 @@ TEST(FindRiseSet, EventsLieOnTheThresholdAltitude) {
         }
     }
     EXPECT_GT(events, 300);  // the places above have events on nearly every day
-    local_offset_hours = 0;
 }
 
 TEST(FindRiseSet, SunAt55NorthInJune) {
     ScopedPlace place(55.0, 37.0);
-    local_offset_hours = 3.0;
+    ScopedOffset offset(3.0);
     const DateRecord start = local_day_start(2006, 6, 10);
     const double d0 = days_since_j2000(start);
     const RiseSet rs = find_rise_set(start, kSun, false);
@@ -81,12 +80,11 @@ TEST(FindRiseSet, SunAt55NorthInJune) {
     // Sunrise near 03:45 and sunset near 21:10 local time at this place.
     EXPECT_NEAR((rs.rise - d0) * 24, 3.75, 0.25);
     EXPECT_NEAR((rs.set - d0) * 24, 21.15, 0.25);
-    local_offset_hours = 0;
 }
 
 TEST(FindRiseSet, PolarDayAndNightGiveCodes) {
     ScopedPlace place(70.0, 25.0);
-    local_offset_hours = 2.0;
+    ScopedOffset offset(2.0);
     const RiseSet day = find_rise_set(local_day_start(2006, 6, 25), kSun, false);
     EXPECT_EQ(day.rise, kStaysAbove);
     EXPECT_EQ(day.set, kStaysAbove);
@@ -97,7 +95,6 @@ TEST(FindRiseSet, PolarDayAndNightGiveCodes) {
     const RiseSet checked = find_rise_set(local_day_start(2006, 12, 25), kSun, true);
     EXPECT_EQ(checked.rise, kRiseOffDay);
     EXPECT_EQ(checked.set, kSetOffDay);
-    local_offset_hours = 0;
 }
 
 TEST(FindRiseSet, ADayWithoutMoonrise) {
@@ -105,7 +102,7 @@ TEST(FindRiseSet, ADayWithoutMoonrise) {
     // leaves the rising outside the day, and the day check turns it into a code while
     // the setting stays in the day.
     ScopedPlace place(51.5, 0.0);
-    local_offset_hours = 0.0;
+    ScopedOffset offset(0.0);
     int found = 0;
     for (int day = 1; day <= 30; ++day) {
         const DateRecord start = local_day_start(2006, 4, day);

@@ -1,5 +1,6 @@
 // Day counts, calendar normalisation and clock text.
 #include "ephemeris.h"
+#include "test_places.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST(DateFromDays, InvertsTheDayCount) {
 }
 
 TEST(LocalDayStart, IsLocalMidnightInUT) {
-    local_offset_hours = 3.0;
+    ScopedOffset offset(3.0);
     const DateRecord start = local_day_start(2006, 6, 10);
     EXPECT_NEAR(days_since_j2000(start), days_since_j2000({2006, 6, 9, 21, 0, 0, 0}), 1e-12);
     DateRecord normalised = start;
@@ -114,7 +115,6 @@ TEST(LocalDayStart, IsLocalMidnightInUT) {
     EXPECT_EQ(normalised.day, 9);
     EXPECT_EQ(normalised.hour, 21);
     EXPECT_NEAR(days_since_j2000(normalised), days_since_j2000(start), 1e-12);
-    local_offset_hours = 0.0;
 }
 
 TEST(FormatClock, TruncatesMinutesAndNeverShowsANegativeTime) {
