@@ -83,7 +83,7 @@ TEST(Almanac, FirstDayOfPolarDayAndNightKeepsItsMarkers) {
             normalise_date(start);
             const RiseSet own = find_rise_set(local_day_start(start.year, start.month, start.day),
                                               kSun, false);
-            const bool polar = is_code(own.rise) && is_code(own.set);
+            const bool polar = is_rise_set_marker(own.rise) && is_rise_set_marker(own.set);
             if (polar && previous_had_events) {
                 ++switches;
                 const Almanac a =

@@ -46,7 +46,7 @@ TEST(FindRiseSet, EventsLieOnTheThresholdAltitude) {
                                                 << 1 + k << " body " << char(body));
                 const double h0 = rise_set_threshold(body, d0);
                 const RiseSet rs = find_rise_set(start, body, true);
-                if (!is_code(rs.rise)) {
+                if (!is_rise_set_marker(rs.rise)) {
                     EXPECT_NEAR(apparent_altitude(body, rs.rise), -h0, 0.001);
                     EXPECT_GT(apparent_altitude(body, rs.rise + 0.005),
                               apparent_altitude(body, rs.rise - 0.005));
@@ -54,7 +54,7 @@ TEST(FindRiseSet, EventsLieOnTheThresholdAltitude) {
                     EXPECT_LE(rs.rise, d0 + 1);
                     ++events;
                 }
-                if (!is_code(rs.set)) {
+                if (!is_rise_set_marker(rs.set)) {
                     EXPECT_NEAR(apparent_altitude(body, rs.set), -h0, 0.001);
                     EXPECT_LT(apparent_altitude(body, rs.set + 0.005),
                               apparent_altitude(body, rs.set - 0.005));
@@ -110,7 +110,7 @@ TEST(FindRiseSet, ADayWithoutMoonrise) {
         const RiseSet plain = find_rise_set(start, kMoon, false);
         if (plain.rise >= d0 && plain.rise <= d0 + 1) continue;
         ++found;
-        EXPECT_FALSE(is_code(plain.rise)) << day;  // an event of a neighbouring day
+        EXPECT_FALSE(is_rise_set_marker(plain.rise)) << day;  // an event of a neighbouring day
         const RiseSet checked = find_rise_set(start, kMoon, true);
         EXPECT_EQ(checked.rise, kRiseOffDay) << day;
         EXPECT_GE(checked.set, d0) << day;
@@ -135,6 +135,26 @@ TEST(IterateRiseSet, StopsNearThePolarCircles) {
             }
         }
     }
+}
+
+// Codes, almanac markers and values that are not numbers are all "no time"; the
+// lunar-day count treats a search without times as one it cannot count.
+TEST(RiseSetMarker, CodesMarkersAndNotANumber) {
+    const struct {
+        double value;
+        bool marker;
+    } cases[] = {
+        {0.0, false},        {8000.25, false},    {kCodeMagnitude, false},
+        {-kCodeMagnitude, false}, {kStaysBelow, true}, {kStaysAbove, true},
+        {kRiseOffDay, true}, {kSetOffDay, true},  {kBeforeDay, true},
+        {kAfterDay, true},   {INFINITY, true},    {NAN, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_rise_set_marker(c.value), c.marker) << c.value;
+
+    ScopedPlace nowhere(NAN, 0.0);
+    char text[kLunarDayTextSize];
+    EXPECT_EQ(lunar_day({2024, 4, 20, 12, 0, 0, 0}, text, sizeof text), -1);
+    EXPECT_STREQ(text, "");
 }
 
 }  // namespace

@@ -40,5 +40,3 @@ inline double apparent_altitude(Body body, double t) {
     const double theta = sidereal_time_at(t) * 15.0 + gObserver.dLongitude;
     return equatorial_to_horizontal(eq.alpha, eq.delta, theta).altitude;
 }
-
-inline bool is_code(double value) { return value > kCodeMagnitude || value < -kCodeMagnitude; }

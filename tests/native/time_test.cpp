@@ -134,4 +134,16 @@ TEST(FormatClock, TruncatesMinutesAndNeverShowsANegativeTime) {
     EXPECT_STREQ(format_clock(tiny, sizeof tiny, 12.5), "12");  // cut, never overrun
 }
 
+TEST(RoundHalfUp, HalvesGoUpAndEveryInputGivesADefinedNumber) {
+    const struct {
+        double value;
+        long long rounded;
+    } cases[] = {
+        {2.5, 3},      {-2.5, -2},  {2.4999999, 2}, {-2.5000001, -3}, {0.0, 0},
+        {-0.0, 0},     {86399.5, 86400}, {NAN, 0},  {1e300, 1000000000000000LL},
+        {-INFINITY, -1000000000000000LL},
+    };
+    for (const auto& c : cases) EXPECT_EQ(round_half_up(c.value), c.rounded) << c.value;
+}
+
 }  // namespace
