@@ -152,9 +152,17 @@ TEST(RiseSetMarker, CodesMarkersAndNotANumber) {
     for (const auto& c : cases) EXPECT_EQ(is_rise_set_marker(c.value), c.marker) << c.value;
 
     ScopedPlace nowhere(NAN, 0.0);
+    ScopedOffset offset(0.0);
     char text[kLunarDayTextSize];
     EXPECT_EQ(lunar_day({2024, 4, 20, 12, 0, 0, 0}, text, sizeof text), -1);
     EXPECT_STREQ(text, "");
+    forget_almanac_day();
+    update_almanac_at({2024, 4, 20, 12, 0, 0, 0}, 0.0);
+    for (double v : {gAlmanac.moon_rise, gAlmanac.moon_set, gAlmanac.sun_rise, gAlmanac.sun_set}) {
+        EXPECT_TRUE(is_rise_set_marker(v)) << v;
+    }
+    EXPECT_EQ(gAlmanac.lunar_day_number, -1);
+    forget_almanac_day();
 }
 
 }  // namespace
