@@ -88,7 +88,7 @@ void print_panel(const AlmanacArgs& args, const DateRecord& utc, double offset) 
     DateRecord local = utc;
     local.hour += offset;
     normalise_date(local);
-    const double whole_offset_minutes = std::round(std::fabs(offset) * 60.0);
+    const long long whole_offset_minutes = round_half_up(std::fabs(offset) * 60.0);
 
     const bool place_set = args.has_latitude && args.has_longitude;
     std::printf("Your coordinates:%s\n", place_set ? "" : "  Set up your own location!");
@@ -101,7 +101,7 @@ void print_panel(const AlmanacArgs& args, const DateRecord& utc, double offset) 
                 static_cast<int>(local.day), static_cast<int>(local.hour),
                 static_cast<int>(local.minute), static_cast<int>(local.second),
                 offset < 0 ? '-' : '+', static_cast<int>(whole_offset_minutes / 60),
-                static_cast<int>(std::fmod(whole_offset_minutes, 60.0)));
+                static_cast<int>(whole_offset_minutes % 60));
 
     char day_length[kPanelTextSize];
     std::printf("Sun:          %s\n", sign_text(a.sun_sign).c_str());
