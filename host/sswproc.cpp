@@ -86,14 +86,17 @@ LRESULT input_filter(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         gProcs.hImm = GetModuleHandleA("IMM32.DLL");
         if (gProcs.hImm != nullptr) {
-            gProcs.pfnImmAssociate = load_proc<ImmAssociateContextFn>(gProcs.hImm, "ImmAssociateContext");
-            if (gProcs.pfnImmAssociate != nullptr) gProcs.himcSaved = gProcs.pfnImmAssociate(hwnd, nullptr);
+            gProcs.pfnImmAssociate =
+                load_proc<ImmAssociateContextFn>(gProcs.hImm, "ImmAssociateContext");
+            if (gProcs.pfnImmAssociate != nullptr)
+                gProcs.himcSaved = gProcs.pfnImmAssociate(hwnd, nullptr);
         }
         GetCursorPos(&gProcs.ptReference);
         if (!gProcs.bNoCloseOnInput) hide_cursor();
         break;
     case WM_DESTROY:
-        if (gProcs.hImm != nullptr && gProcs.pfnImmAssociate != nullptr && gProcs.himcSaved != nullptr) {
+        if (gProcs.hImm != nullptr && gProcs.pfnImmAssociate != nullptr &&
+            gProcs.himcSaved != nullptr) {
             gProcs.pfnImmAssociate(hwnd, gProcs.himcSaved);
             gProcs.himcSaved = nullptr;
         }
@@ -196,7 +199,8 @@ LRESULT main_handler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_HOST_START_TIMER:
         if (pssw == nullptr) return 0;
         if (host != nullptr && host->mode == RunPreview) Sleep(0);
-        if (gProcs.uTimer == 0) gProcs.uTimer = SetTimer(hwnd, kFrameTimerId, kFramePeriodMs, nullptr);
+        if (gProcs.uTimer == 0)
+            gProcs.uTimer = SetTimer(hwnd, kFrameTimerId, kFramePeriodMs, nullptr);
         return object_proc(pssw, hwnd, uMsg, wParam, lParam);
     case WM_HOST_RESTORE_DISPLAY:
         restore_display_mode();
@@ -320,7 +324,8 @@ LRESULT close_rules(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case CloseAction::CheckMouse: {
         // The cursor's screen position, not the message's: a moving window moves nothing.
         POINT pt;
-        if (GetCursorPos(&pt) && mouse_moved_enough(gProcs.ptReference.x, gProcs.ptReference.y, pt.x, pt.y)) {
+        if (GetCursorPos(&pt) &&
+            mouse_moved_enough(gProcs.ptReference.x, gProcs.ptReference.y, pt.x, pt.y)) {
             PostMessageA(hwnd, WM_CLOSE, 0, 0);
             gProcs.ptReference = pt;
         }
@@ -403,7 +408,8 @@ BOOL verify_password(HWND hwnd) {
         gProcs.bClosing = TRUE;  // no password in use
         return TRUE;
     }
-    if (gProcs.bCheckEnded && GetTickCount() - gProcs.dwLastCheckEnd < kRecheckPauseMs) return gProcs.bClosing;
+    if (gProcs.bCheckEnded && GetTickCount() - gProcs.dwLastCheckEnd < kRecheckPauseMs)
+        return gProcs.bClosing;
 
     gProcs.bCheckInProgress = TRUE;
     // No frame may run behind the dialog from the ticks already queued.
