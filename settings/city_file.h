@@ -13,10 +13,10 @@
 // File: signed 16-bit count, then records of time zone (int16, whole hours east, unused),
 // latitude, longitude, reserved (float32 each) and the name with its zero byte; all
 // little-endian, no padding.
-constexpr int kCityCapacity = 1350;           // no list of the system holds more places
-constexpr std::size_t kCityFixedBytes = 14;   // a record's numbers
-constexpr std::size_t kCityNameLimit = 512;   // longest name read back, zero included
-constexpr std::size_t kCityNameInput = 298;   // longest name a user can type
+constexpr int kCityCapacity = 1350;          // no list of the system holds more places
+constexpr std::size_t kCityFixedBytes = 14;  // a record's numbers
+constexpr std::size_t kCityNameLimit = 512;  // longest name read back, zero included
+constexpr std::size_t kCityNameInput = 298;  // longest name a user can type
 constexpr std::size_t kCityFileMaxBytes = 2 + kCityCapacity * (kCityFixedBytes + kCityNameLimit);
 
 // The list of the language shown, in file order. Unused slots hold 0 and "".
@@ -63,12 +63,13 @@ CityFileResult city_bytes_without_place(std::vector<unsigned char>& bytes, const
                                         CodePage page);
 // The same on a file. The new contents are written beside it and then replace it, so a
 // write cut off half way leaves the old list whole. Adding to a missing file creates it.
-CityFileResult add_city_to_file(const char* path, const char* name, double latitude, double longitude);
+CityFileResult add_city_to_file(const char* path, const char* name, double latitude,
+                                double longitude);
 CityFileResult delete_city_from_file(const char* path, const char* name, CodePage page);
 
 // Appends one record to a city file's bytes (after the count, which the caller keeps).
-void put_city_record(std::vector<unsigned char>& out, std::int16_t zone, float latitude, float longitude,
-                     const char* name);
+void put_city_record(std::vector<unsigned char>& out, std::int16_t zone, float latitude,
+                     float longitude, const char* name);
 
 // Appends a place to the in-memory table (as add_place does after the file); false when full.
 bool append_city(CityTable& table, const char* name, float latitude, float longitude);

@@ -35,7 +35,8 @@ TextOut begin_text(char* out, std::size_t size) {
 void add_dms(TextOut& t, const char* label, double value, char hemisphere, const char* tail) {
     const Dms dms = split_dms(value);
     char numbers[64];
-    std::snprintf(numbers, sizeof numbers, ": %d\xB0%d'%d\" %c", dms.degrees, dms.minutes, dms.seconds, hemisphere);
+    std::snprintf(numbers, sizeof numbers, ": %d\xB0%d'%d\" %c", dms.degrees, dms.minutes,
+                  dms.seconds, hemisphere);
     t.add(label);
     t.add(numbers);
     t.add(tail);
@@ -43,8 +44,8 @@ void add_dms(TextOut& t, const char* label, double value, char hemisphere, const
 
 }  // namespace
 
-char* format_name_message(const TextTable& table, int block, char* out, std::size_t size, int number,
-                          const char* name) {
+char* format_name_message(const TextTable& table, int block, char* out, std::size_t size,
+                          int number, const char* name) {
     TextOut t = begin_text(out, size);
     const char* pattern = table_text(table, block, number);
     // The name goes in verbatim: it is never read as a format.
@@ -58,7 +59,8 @@ char* format_name_message(const TextTable& table, int block, char* out, std::siz
     return out;
 }
 
-char* format_delete_question(const TextTable& table, int block, char* out, std::size_t size, const char* name) {
+char* format_delete_question(const TextTable& table, int block, char* out, std::size_t size,
+                             const char* name) {
     TextOut t = begin_text(out, size);
     t.add(table_text(table, block, kTextDeleteQuestion));
     t.add(" - ");
@@ -66,8 +68,8 @@ char* format_delete_question(const TextTable& table, int block, char* out, std::
     return out;
 }
 
-char* format_add_confirmation(const TextTable& table, int block, char* out, std::size_t size, const char* name,
-                              double latitude, double longitude) {
+char* format_add_confirmation(const TextTable& table, int block, char* out, std::size_t size,
+                              const char* name, double latitude, double longitude) {
     TextOut t = begin_text(out, size);
     t.add(table_text(table, block, kTextAddIntro));
     t.add(table_text(table, block, kTextName));
@@ -75,6 +77,7 @@ char* format_add_confirmation(const TextTable& table, int block, char* out, std:
     t.add(name ? name : "");
     t.add("\n\r");
     add_dms(t, table_text(table, block, kTextLatitude), latitude, latitude > 0 ? 'N' : 'S', "  ");
-    add_dms(t, table_text(table, block, kTextLongitude), longitude, longitude > 0 ? 'E' : 'W', " \n\r");
+    add_dms(t, table_text(table, block, kTextLongitude), longitude, longitude > 0 ? 'E' : 'W',
+            " \n\r");
     return out;
 }

@@ -34,7 +34,8 @@ bool read_setting_string(const char* subkey, const char* name, void* buffer, std
 // Stores size bytes as REG_BINARY into the existing key (it is never created here).
 bool write_setting(const char* subkey, const char* name, const void* bytes, std::size_t size);
 // Stores text as REG_SZ with length + 1 bytes; text[length] must be its terminating zero.
-bool write_setting_string(const char* subkey, const char* name, const char* text, std::size_t length);
+bool write_setting_string(const char* subkey, const char* name, const char* text,
+                          std::size_t length);
 
 // The fixed size of a numeric value of the store, or 0 for a name that is not one.
 std::size_t setting_value_size(const char* name);

@@ -26,11 +26,11 @@ enum SaverText : int {
     kTextDmsUnits = 25,
     kTextListFull = 27,
     kTextAddCaption = 28,
-    kTextNameInList = 29,       // carries the name (%s)
+    kTextNameInList = 29,  // carries the name (%s)
     kTextAddIntro = 30,
     kTextCannotCreateFile = 32,
     kTextNoCitySelected = 33,
-    kTextNameAbsent = 34,       // carries the name (%s)
+    kTextNameAbsent = 34,  // carries the name (%s)
     kTextDeleteCaption = 35,
     kTextDeleteQuestion = 36,
     kTextNoCityFile = 37,

@@ -7,14 +7,17 @@ namespace {
 
 // The dialog's first control without an id: its latitude label.
 HWND first_control_without_id(HWND dialog) {
-    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
         const int id = GetDlgCtrlID(child);
         if (id == -1 || id == 0xFFFF) return child;
     }
     return nullptr;
 }
 
-void set_dialog_text(HWND dialog, int id, int number) { set_item_text(gTexts, text_block, dialog, id, number); }
+void set_dialog_text(HWND dialog, int id, int number) {
+    set_item_text(gTexts, text_block, dialog, id, number);
+}
 
 }  // namespace
 
