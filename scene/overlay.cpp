@@ -105,7 +105,8 @@ void draw_panel(const PanelColumns& p) {
     char value[kPanelTextSize];
     glColor4fv(kPanelColour);
 
-    draw_body_block(p, 10, kTextSun, a.sun_sign, a.sun_rise, a.sun_set, a.sun_altitude, a.sun_azimuth);
+    draw_body_block(p, 10, kTextSun, a.sun_sign, a.sun_rise, a.sun_set, a.sun_altitude,
+                    a.sun_azimuth);
     text_right_aligned(p.x1, p.row(7), scene_text(kTextDayLength));
     text_at(p.x2, p.row(7), format_day_length(a.sun_rise, a.sun_set, value, sizeof value));
 
@@ -123,7 +124,8 @@ void draw_coordinates(double lh) {
     text_at(1.0, H - lh, scene_text(kTextYourCoordinates));
     if (gScene.bPlaceNotSet) {
         glColor4fv(kRequestColour);
-        text_at(width_of(scene_text(kTextYourCoordinates)) + 2.0, H - lh, scene_text(kTextSetUpPlace));
+        text_at(width_of(scene_text(kTextYourCoordinates)) + 2.0, H - lh,
+                scene_text(kTextSetUpPlace));
     }
     glColor4fv(kPlaceColour);
     std::snprintf(line, sizeof line, "%s %s",

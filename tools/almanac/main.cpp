@@ -86,10 +86,10 @@ void print_json(const DateRecord& utc, double offset, const Vector3& light) {
 // A body's block: its name and sign, then rise and height, set and azimuth.
 void print_body(int name, int sign, double rise, double set, double altitude, double azimuth) {
     std::printf("%-14s%s\n", (std::string(label(name)) + ":").c_str(), sign_text(sign).c_str());
-    std::printf("%12s  %-8s%9s  %s\n", label(kTextRise), time_text(rise).c_str(), label(kTextHeight),
-                angle_text(altitude).c_str());
-    std::printf("%12s  %-8s%9s  %s\n", label(kTextSet), time_text(set).c_str(), label(kTextAzimuth),
-                angle_text(azimuth).c_str());
+    std::printf("%12s  %-8s%9s  %s\n", label(kTextRise), time_text(rise).c_str(),
+                label(kTextHeight), angle_text(altitude).c_str());
+    std::printf("%12s  %-8s%9s  %s\n", label(kTextSet), time_text(set).c_str(),
+                label(kTextAzimuth), angle_text(azimuth).c_str());
 }
 
 void print_panel(const AlmanacArgs& args, const DateRecord& utc, double offset) {
@@ -118,7 +118,8 @@ void print_panel(const AlmanacArgs& args, const DateRecord& utc, double offset) 
     std::printf("%12s  %s\n\n", label(kTextDayLength),
                 format_day_length(a.sun_rise, a.sun_set, day_length, sizeof day_length));
     print_body(kTextMoon, a.moon_sign, a.moon_rise, a.moon_set, a.moon_altitude, a.moon_azimuth);
-    std::printf("%12s  %s\n", label(kTextLunarDay), a.lunar_day_number > 0 ? a.lunar_day_text : "--");
+    std::printf("%12s  %s\n", label(kTextLunarDay),
+                a.lunar_day_number > 0 ? a.lunar_day_text : "--");
 }
 
 }  // namespace
