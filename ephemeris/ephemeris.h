@@ -61,7 +61,22 @@ struct ObserverPlace {
     double dLatitude;   // degrees, north positive
     double dLongitude;  // degrees, east positive
 };
-extern ObserverPlace gObserver;
+extern ObserverPlace gObserver;  // kDefaultLatitude on the prime meridian until a place is set
+
+// The places on the globe: a latitude within +-90 and a longitude within +-180 degrees.
+// Everything else, not-a-number and the infinities included, is out of range.
+constexpr double kLatitudeLimit = 90.0;
+constexpr double kLongitudeLimit = 180.0;
+constexpr bool latitude_in_range(double degrees) {
+    return degrees >= -kLatitudeLimit && degrees <= kLatitudeLimit;
+}
+constexpr bool longitude_in_range(double degrees) {
+    return degrees >= -kLongitudeLimit && degrees <= kLongitudeLimit;
+}
+
+// The latitude assumed while no place has been set up: the English saver's and the
+// almanac tool's (the Russian saver assumes 55).
+constexpr double kDefaultLatitude = 40.0;
 
 // ---------------------------------------------------------------- nutation and frames
 

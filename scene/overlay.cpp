@@ -83,19 +83,20 @@ void draw_body_block(const PanelColumns& p, int title_row, int title_text, int s
     text_at(1.0, p.row(title_row), buffer);
     select_text_font(gScene.hRegularFont);
     if (sign >= 0 && sign <= 11) {
-        std::snprintf(buffer, sizeof buffer, "%s %s", scene_text(65), scene_text(68 + sign));
+        std::snprintf(buffer, sizeof buffer, "%s %s", scene_text(kTextInZodiacSign),
+                      scene_text(kTextFirstSign + sign));
         text_at(p.x2, p.row(title_row), buffer);
     }
 
     const int first = title_row - 1, second = title_row - 2;
-    text_right_aligned(p.x1, p.row(first), scene_text(57));
+    text_right_aligned(p.x1, p.row(first), scene_text(kTextRise));
     text_at(p.x2, p.row(first), format_time_hm(rise, value, sizeof value));
-    text_before_column(p.x3, p.row(first), scene_text(60));
+    text_before_column(p.x3, p.row(first), scene_text(kTextHeight));
     text_at(p.x3, p.row(first), format_angle_dms(altitude, value, sizeof value));
 
-    text_before_column(p.x3, p.row(second), scene_text(61));
+    text_before_column(p.x3, p.row(second), scene_text(kTextAzimuth));
     text_at(p.x3, p.row(second), format_angle_dms(azimuth, value, sizeof value));
-    text_right_aligned(p.x1, p.row(second), scene_text(58));
+    text_right_aligned(p.x1, p.row(second), scene_text(kTextSet));
     text_at(p.x2, p.row(second), format_time_hm(set, value, sizeof value));
 }
 
@@ -104,13 +105,14 @@ void draw_panel(const PanelColumns& p) {
     char value[kPanelTextSize];
     glColor4fv(kPanelColour);
 
-    draw_body_block(p, 10, 56, a.sun_sign, a.sun_rise, a.sun_set, a.sun_altitude, a.sun_azimuth);
-    text_right_aligned(p.x1, p.row(7), scene_text(59));
+    draw_body_block(p, 10, kTextSun, a.sun_sign, a.sun_rise, a.sun_set, a.sun_altitude,
+                    a.sun_azimuth);
+    text_right_aligned(p.x1, p.row(7), scene_text(kTextDayLength));
     text_at(p.x2, p.row(7), format_day_length(a.sun_rise, a.sun_set, value, sizeof value));
 
-    draw_body_block(p, 5, 55, a.moon_sign, a.moon_rise, a.moon_set, a.moon_altitude,
+    draw_body_block(p, 5, kTextMoon, a.moon_sign, a.moon_rise, a.moon_set, a.moon_altitude,
                     a.moon_azimuth);
-    text_right_aligned(p.x1, p.row(2), scene_text(62));
+    text_right_aligned(p.x1, p.row(2), scene_text(kTextLunarDay));
     text_at(p.x2, p.row(2), a.lunar_day_number > 0 ? a.lunar_day_text : "--");
 }
 
@@ -119,10 +121,11 @@ void draw_coordinates(double lh) {
     char value[kPanelTextSize];
     char line[kPanelTextSize + 4];
     glColor4fv(kPlaceColour);
-    text_at(1.0, H - lh, scene_text(63));
+    text_at(1.0, H - lh, scene_text(kTextYourCoordinates));
     if (gScene.bPlaceNotSet) {
         glColor4fv(kRequestColour);
-        text_at(width_of(scene_text(63)) + 2.0, H - lh, scene_text(64));
+        text_at(width_of(scene_text(kTextYourCoordinates)) + 2.0, H - lh,
+                scene_text(kTextSetUpPlace));
     }
     glColor4fv(kPlaceColour);
     std::snprintf(line, sizeof line, "%s %s",

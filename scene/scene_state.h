@@ -5,12 +5,11 @@
 #pragma once
 
 #include "scene_rules.h"
+#include "settings_store.h"
 
 #include <windows.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
-
-constexpr std::size_t kTexturePathSize = 300;  // as the settings store reads paths
 
 struct SceneState {
     double dSceneWidth, dSceneHeight;
@@ -22,7 +21,7 @@ struct SceneState {
     double dLatitude, dLongitude;
     int bPlaceNotSet;
     int bPreview;
-    char szTexturePath[2][kTexturePathSize];  // full screen, preview
+    char szTexturePath[2][kSettingPathSize];  // full screen, preview
     int bTextureRead;
     int iMoonPixels;
     int iMoonWidth, iMoonHeight;

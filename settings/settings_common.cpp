@@ -1,6 +1,7 @@
-// The portable rules of the settings store: value shapes, the language code and the
-// zone arithmetic shared by the scene's default longitude and the default city.
-#include "settings.h"
+// The portable rules of the settings store: value shapes and the zone arithmetic shared
+// by the scene's default longitude and the default city.
+#include "city_file.h"
+#include "settings_store.h"
 
 #include <cmath>
 #include <cstring>
@@ -35,12 +36,6 @@ std::size_t setting_value_size(const char* name) {
 bool is_path_setting(const char* name) {
     const ValueShape* v = shape_of(name);
     return v && v->size == 0;
-}
-
-int text_block_for_language(std::int32_t language, int current) {
-    if (language == 0) return kEnglishBlock;
-    if (language == 1) return kRussianBlock;
-    return current;
 }
 
 int round_hours_half_up(double hours) {

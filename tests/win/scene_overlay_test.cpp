@@ -5,7 +5,7 @@
 #include "gl_window.h"
 #include "scene_settings.h"
 #include "scene_state.h"
-#include "settings.h"
+#include "texts.h"
 
 #include <gtest/gtest.h>
 
