@@ -351,9 +351,7 @@ Dms split_dms(double value) {
     d.degrees = static_cast<int>(a);
     const double m = (a - d.degrees) * 60.0;
     d.minutes = static_cast<int>(m);
-    const double s = (m - d.minutes) * 60.0;
-    const double whole = std::floor(s);
-    d.seconds = static_cast<int>(whole) + (s - whole >= 0.5 ? 1 : 0);
+    d.seconds = static_cast<int>(round_half_up((m - d.minutes) * 60.0));
     if (d.seconds == 60) {
         d.seconds = 0;
         ++d.minutes;

@@ -1,6 +1,7 @@
 // The portable rules of the settings store: value shapes and the zone arithmetic shared
 // by the scene's default longitude and the default city.
 #include "city_file.h"
+#include "ephemeris.h"
 #include "settings_store.h"
 
 #include <cmath>
@@ -41,10 +42,7 @@ bool is_path_setting(const char* name) {
 int round_hours_half_up(double hours) {
     if (!std::isfinite(hours)) return 0;
     // Far beyond any zone; keeps the conversion to int defined.
-    if (hours > 1e6) hours = 1e6;
-    if (hours < -1e6) hours = -1e6;
-    const double whole = std::floor(hours);
-    return static_cast<int>(whole) + (hours - whole >= 0.5 ? 1 : 0);
+    return static_cast<int>(round_half_up(std::fmax(-1e6, std::fmin(hours, 1e6))));
 }
 
 double longitude_from_bias(long bias_minutes) {
