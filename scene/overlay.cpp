@@ -43,14 +43,16 @@ double units_up(LONG pixels) {
 }
 
 // The raster position takes the current colour, so the colour comes first.
+void raster_at(double x, double y) { glRasterPos3d(x, y, 100.0); }
+
 void draw_at(double x, double y) {
-    glRasterPos3d(x, y, 100.0);
+    raster_at(x, y);
     draw_text();
 }
 
 void text_at(double x, double y, const char* text) {
-    render_text(text);
-    draw_at(x, y);
+    raster_at(x, y);
+    render_and_draw_text(text);
 }
 
 // Right edge of the text at x.

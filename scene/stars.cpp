@@ -65,8 +65,6 @@ RayColours ray_colours(double brightness) {
     return {{sky[0], sky[1], sky[2], alpha}, {1.0f, 1.0f, 1.0f, alpha}};
 }
 
-}  // namespace
-
 // A filled 16 x 16 sphere of the given radius from a display list made on first use.
 void sphere_list(double radius) {
     std::vector<CachedSphere>& cache = gScene.aSphereCache;
@@ -152,6 +150,8 @@ void draw_flare(GLUquadricObj* quadric, double x, double y, double size, double 
     glEnable(GL_TEXTURE_2D);
     glPopMatrix();
 }
+
+}  // namespace
 
 void setup_stars() {
     gScene.stars = make_star_field(kStarCount, kFlareCount);
