@@ -63,7 +63,7 @@ std::vector<unsigned char> read_bmp_file(const char* szPath, std::size_t nMaxByt
     std::vector<unsigned char> bytes;
     std::FILE* f = std::fopen(szPath, "rb");
     if (!f) return bytes;
-    // In steps, so the memory taken follows the bytes there are, never a size the file claims.
+    // In steps: a short file takes little memory, a long one no more than the bound.
     constexpr std::size_t kStep = std::size_t{1} << 20;
     std::size_t n = 0;
     while (n < nMaxBytes) {
