@@ -15,14 +15,16 @@ sys=$drive/windows/system32
 settings='HKCU\Software\Brindlecote\Corvelle\Setting'
 payload=(town_en town_ru moon_256x128.bmp readme.txt license.txt)
 
-# The installer and a stand-in for rundll32.exe beside it: the hand-over finds that one
-# first, as Windows and Wine search the starting program's folder before the system's.
+# The installers, and a stand-in for rundll32.exe that records its command line. Wine's
+# ShellExecute looks for a bare program name in the system directory before the starting
+# program's folder, so the stand-in takes the system's place there, loaded as native.
 "${wine_run[@]}" cmd /c exit >/dev/null 2>&1 || { echo "no Wine prefix"; exit 2; }
 mkdir -p "$drive/setup"
 cp "$setup" "$drive/setup/setup_corvelle.exe"
 cp "$hold" "$drive/setup/setup_corvelle_hold.exe"
-cp "$standin" "$drive/setup/rundll32.exe"
-handover=$drive/setup/handover.txt
+cp "$standin" "$sys/rundll32.exe"
+"${wine_run[@]}" reg add 'HKCU\Software\Wine\DllOverrides' /v rundll32.exe /d native /f >/dev/null 2>&1
+handover=$sys/handover.txt
 
 # scenario NAME DRIVER-ARGS...: the driver's checks, one verdict for the scenario.
 scenario() {
@@ -57,7 +59,7 @@ scenario "shipped pack unpacked" decode "Z:${resources//\//\\}\\moon_1024x1024.p
 mv "$drive/expected.bmp" "$tmp/expected.bmp"
 
 # ---- a whole install in English into the default folder
-scenario "install (English, default folder)" complete 'C:\setup\setup_corvelle.exe' "" 'C:\setup\handover.txt' en
+scenario "install (English, default folder)" complete 'C:\setup\setup_corvelle.exe' "" 'C:\windows\system32\handover.txt' en
 installed_files "$drive/Program Files/Corvelle 3D"
 cmp -s "$saver" "$sys/Corvelle.scr" && ok "Corvelle.scr in the system directory" || fail "Corvelle.scr not installed"
 want='desk.cpl,InstallScreenSaver C:\windows\system32\Corvelle.scr'
@@ -104,12 +106,12 @@ fi
 folder=$drive/Program\ Files/Corvelle\ 3D
 echo damaged >"$folder/town_en"
 echo damaged >"$folder/moon_2048x1024.bmp"
-scenario "install again over the same folder" complete 'C:\setup\setup_corvelle.exe' "" 'C:\setup\handover.txt' en
+scenario "install again over the same folder" complete 'C:\setup\setup_corvelle.exe' "" 'C:\windows\system32\handover.txt' en
 installed_files "$folder"
 
 # ---- Russian, into a folder several levels deep that does not exist yet
 scenario "install (Russian, deep folder)" complete 'C:\setup\setup_corvelle.exe' \
-  'C:\deep\one\two\three\Corvelle 3D' 'C:\setup\handover.txt' ru
+  'C:\deep\one\two\three\Corvelle 3D' 'C:\windows\system32\handover.txt' ru
 installed_files "$drive/deep/one/two/three/Corvelle 3D"
 
 # ---- folders refused: characters outside the code page, too long
@@ -119,7 +121,8 @@ scenario "folders refused" refuse 'C:\setup\setup_corvelle.exe'
 rm -f "$sys/Corvelle.scr" "$handover"
 mkdir "$sys/Corvelle.scr"
 scenario "system directory not writable" fail 'C:\setup\setup_corvelle.exe' 'C:\blocked' cannot-write
-cmp -s "$tmp/expected.bmp" "$drive/blocked/moon_2048x1024.bmp" && ok "unpacked all the same" || fail "no image after the failed copy"
+# Copying stopped at the saver, so unpacking (which runs all the same) finds no pack.
+nothing_left "$drive/blocked"
 [[ ! -e $handover ]] && ok "no hand-over after a failure" || fail "hand-over after a failure"
 rmdir "$sys/Corvelle.scr"
 

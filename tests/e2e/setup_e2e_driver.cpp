@@ -13,6 +13,7 @@
 #include "texture_pack.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstring>
@@ -66,6 +67,17 @@ std::wstring class_name(HWND hwnd) {
     wchar_t name[64] = {};
     GetClassNameW(hwnd, name, 64);
     return name;
+}
+
+bool process_running(const wchar_t* name) {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    bool found = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry))
+        found = lstrcmpiW(entry.szExeFile, name) == 0;
+    CloseHandle(snapshot);
+    return found;
 }
 
 // ---------------------------------------------------------------- the installer's windows
@@ -216,20 +228,20 @@ void check_registry(const std::string& folder, int language) {
         {"ShowStar", REG_BINARY, std::string(1, '\1')},
         {"ShowText", REG_BINARY, std::string(1, '\1')},
     };
-    DWORD index = 0;
+    // Wine enumerates a key's values sorted by name, not in the order they were written, so
+    // each value is checked by its name, and the count.
     for (const Value& w : want) {
-        char name[64] = {};
         unsigned char data[600] = {};
-        DWORD name_size = sizeof name, data_size = sizeof data, type = 0;
-        const LONG rc = RegEnumValueA(key, index++, name, &name_size, nullptr, &type, data, &data_size);
-        const std::string got(reinterpret_cast<char*>(data), data_size);
-        check(rc == ERROR_SUCCESS && std::strcmp(name, w.name) == 0 && type == w.type && got == w.data,
-              std::string("value ") + std::to_string(index - 1) + " is " + w.name, name);
+        DWORD size = sizeof data, type = 0;
+        const LONG rc = RegQueryValueExA(key, w.name, nullptr, &type, data, &size);
+        const std::string got(reinterpret_cast<char*>(data), size);
+        check(rc == ERROR_SUCCESS && type == w.type && got == w.data, std::string("value ") + w.name,
+              std::to_string(type) + " " + got);
     }
-    char name[64];
-    DWORD name_size = sizeof name;
-    check(RegEnumValueA(key, index, name, &name_size, nullptr, nullptr, nullptr, nullptr) == ERROR_NO_MORE_ITEMS,
-          "no other value");
+    DWORD count = 0;
+    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr,
+                     nullptr);
+    check(count == 7, "seven values", std::to_string(count));
     RegCloseKey(key);
 }
 
@@ -257,12 +269,18 @@ int run_complete(const std::string& setup, const std::string& folder, const std:
     std::string installed = utf8(field_text(welcome, 1014));
     if (installed.back() != '\\') installed += '\\';
     DeleteFileA(handover.c_str());
+    const DWORD started = GetTickCount();
     click(welcome, 1);
     HWND box = nullptr;
     wait_until(30000, [&] { return (box = find_dialog(run, 0)) != nullptr; });
-    // The display settings are asked to open before "Setup is complete" shows.
-    check(GetFileAttributesA(handover.c_str()) != INVALID_FILE_ATTRIBUTES, "hand-over started before the message");
+    std::printf("     Install to the end message: %lu ms\n", static_cast<unsigned long>(GetTickCount() - started));
+    // The display settings are asked to open before "Setup is complete" shows: the stand-in
+    // runs by then, or has already recorded its command line.
+    check(GetFileAttributesA(handover.c_str()) != INVALID_FILE_ATTRIBUTES || process_running(L"rundll32.exe"),
+          "hand-over started before the message");
     answer(run, kComplete[russian ? 1 : 0], IDOK);
+    check(wait_until(30000, [&] { return GetFileAttributesA(handover.c_str()) != INVALID_FILE_ATTRIBUTES; }),
+          "hand-over recorded");
     expect_exit(run);
     check_registry(installed, russian ? 1 : 0);
     return gnFailures == 0 ? 0 : 1;
