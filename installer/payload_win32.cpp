@@ -3,6 +3,7 @@
 #include "installer_paths.h"
 #include "installer_texts.h"
 #include "setup_win32.h"
+#include "user_key_win32.h"
 
 #include <commctrl.h>
 
@@ -52,10 +53,7 @@ WriteResult write_whole_file(const std::string& path, const void* bytes, DWORD s
     return kWritten;
 }
 
-}  // namespace
-
-bool write_registry_defaults() {
-    if (!ensure_settings_key()) return false;
+void write_values() {
     write_path_setting("textures00", kImageName);
     write_path_setting("textures01", "moon_256x128.bmp");
     write_path_setting("places00", "town_en");
@@ -65,6 +63,21 @@ bool write_registry_defaults() {
     write_setting(kSettingsSubkey, "Language", &language, sizeof language);
     write_setting(kSettingsSubkey, "ShowStar", &on, sizeof on);
     write_setting(kSettingsSubkey, "ShowText", &on, sizeof on);
+}
+
+void write_values_in_new_key() {
+    if (ensure_settings_key()) write_values();
+}
+
+}  // namespace
+
+bool write_registry_defaults() {
+    if (!ensure_settings_key()) return false;
+    write_values();
+    // Elevated as another user (an administrator's name typed in for a standard user): the
+    // desktop's user gets the defaults as well, or the saver would not find its files there.
+    const std::string desktop = desktop_user_sid();
+    if (!desktop.empty() && desktop != own_user_sid()) with_user_key(desktop, write_values_in_new_key);
     return true;
 }
 

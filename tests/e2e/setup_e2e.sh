@@ -144,6 +144,8 @@ scenario "settings key cannot be created" fail 'C:\setup\setup_corvelle.exe' 'C:
 # ---- screenshots of both dialogs in both languages
 if [[ -n ${CORVELLE_SETUP_SHOTS:-} ]]; then
   mkdir -p "$CORVELLE_SETUP_SHOTS" "$drive/shots"
+  # No window manager here: Wine draws the dialogs' frames and titles itself.
+  "${wine_run[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
   for lang in en ru; do
     scenario "screenshots ($lang)" shoot 'C:\setup\setup_corvelle_hold.exe' 'C:\shots' $lang
   done
