@@ -1,31 +1,28 @@
 #!/usr/bin/env bash
-# Draws the installer's pictures: setup_picture.bmp (the welcome dialog's 90 x 90 picture,
-# 24 bits: the Moon over a dark sky with a few stars), setup.ico (the program's icon: the
-# Moon above a down arrow) and setup_progress.ico (the progress dialog's icon: the Moon
-# beside a box). Needs ImageMagick; run from anywhere.
+# Draws the installer's pictures from the Moon's near side (moon_1024x1024_source.pgm, a grey
+# negative): setup_picture.bmp (the welcome dialog's 90 x 90 picture, 24 bits: the Moon over
+# the saver's sky with a few stars), setup.ico (the program's icon: the Moon above a down
+# arrow) and setup_progress.ico (the progress dialog's icon: the Moon beside a box), at 16,
+# 32 and 48 pixels. Needs ImageMagick; run from anywhere.
 set -euo pipefail
 here=$(cd -- "$(dirname -- "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf -- "$tmp"' EXIT
 
-# The Moon as the saver's icon draws it, at 192 pixels on a transparent ground.
-convert -size 192x192 xc:none \
-  -fill '#d9d4c7' -draw 'circle 96,96 96,10' \
-  -fill '#b9b3a4' -draw 'circle 120,70 120,52' -draw 'circle 70,124 70,112' \
-  -draw 'circle 128,132 128,122' "$tmp/lit.png"
-convert -size 192x192 xc:none -fill white -draw 'circle 96,96 96,10' \
-  -fill black -draw 'circle 140,96 140,6' -alpha copy -channel A -evaluate multiply 0.78 \
-  +channel -fill '#101828' -colorize 100 "$tmp/shade.png"
-convert "$tmp/lit.png" "$tmp/shade.png" -compose over -composite "$tmp/moon.png"
+# The disc: the map made positive, cut round and darkened toward its edge.
+convert "$here/moon_1024x1024_source.pgm" -negate -resize 192x192 -auto-level -level 0%,75% \
+  -fill '#f0e6d0' -colorize 20% "$tmp/face.png"
+convert -size 192x192 radial-gradient:white-'#9a9a9a' "$tmp/limb.png"
+convert -size 192x192 xc:black -fill white -draw 'circle 96,96 96,4' "$tmp/round.png"
+convert "$tmp/face.png" "$tmp/limb.png" -compose multiply -composite \
+  "$tmp/round.png" -alpha off -compose copy_opacity -composite "$tmp/moon.png"
 
-# Welcome picture: the sky colour of the saver, stars, the Moon.
 convert -size 180x180 xc:'#050a1e' -fill '#e8ecff' \
   -draw 'point 20,30' -draw 'point 150,24' -draw 'point 34,150' -draw 'point 160,140' \
   -draw 'circle 140,160 141,161' -draw 'circle 24,88 25,89' -draw 'circle 166,80 167,81' \
   \( "$tmp/moon.png" -resize 140x140 \) -geometry +20+20 -compose over -composite \
   -filter Lanczos -resize 90x90 -type TrueColor -alpha off "BMP3:$here/setup_picture.bmp"
 
-# Icons at 16, 32 and 48 pixels.
 convert -size 192x192 xc:none \( "$tmp/moon.png" -resize 132x132 \) -geometry +30+0 -compose over -composite \
   -fill '#3b7dd8' -stroke '#1d3f70' -strokewidth 4 \
   -draw 'polygon 70,120 122,120 122,150 150,150 96,190 42,150 70,150' "$tmp/setup.png"

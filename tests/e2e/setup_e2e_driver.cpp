@@ -69,13 +69,14 @@ std::wstring class_name(HWND hwnd) {
     return name;
 }
 
-bool process_running(const wchar_t* name) {
+// Whether a process started by parent runs (its name may not be known yet).
+bool child_running(DWORD parent) {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof entry;
     bool found = false;
     for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry))
-        found = lstrcmpiW(entry.szExeFile, name) == 0;
+        found = entry.th32ParentProcessID == parent;
     CloseHandle(snapshot);
     return found;
 }
@@ -276,7 +277,7 @@ int run_complete(const std::string& setup, const std::string& folder, const std:
     std::printf("     Install to the end message: %lu ms\n", static_cast<unsigned long>(GetTickCount() - started));
     // The display settings are asked to open before "Setup is complete" shows: the stand-in
     // runs by then, or has already recorded its command line.
-    check(GetFileAttributesA(handover.c_str()) != INVALID_FILE_ATTRIBUTES || process_running(L"rundll32.exe"),
+    check(GetFileAttributesA(handover.c_str()) != INVALID_FILE_ATTRIBUTES || child_running(run.dwProcessId),
           "hand-over started before the message");
     answer(run, kComplete[russian ? 1 : 0], IDOK);
     check(wait_until(30000, [&] { return GetFileAttributesA(handover.c_str()) != INVALID_FILE_ATTRIBUTES; }),
@@ -310,13 +311,21 @@ int run_refuse(const std::string& setup) {
     return gnFailures == 0 ? 0 : 1;
 }
 
-int run_fail(const std::string& setup, const std::string& folder, bool cannot_write) {
-    Installer run = start(setup);
-    if (!run.hProcess) return 1;
+// Starts the installer and presses Install with folder in the field; false when the
+// welcome dialog did not show.
+bool install_into(Installer& run, const std::string& setup, const std::string& folder) {
+    run = start(setup);
+    if (!run.hProcess) return false;
     const HWND welcome = wait_dialog(run, 1014, "welcome dialog");
-    if (!welcome) return 1;
+    if (!welcome) return false;
     set_field(welcome, folder);
     click(welcome, 1);
+    return true;
+}
+
+int run_fail(const std::string& setup, const std::string& folder, bool cannot_write) {
+    Installer run;
+    if (!install_into(run, setup, folder)) return 1;
     if (cannot_write) answer(run, "Can't write file Corvelle.scr", IDOK);
     answer(run, kNotComplete, IDOK);
     expect_exit(run);
@@ -324,12 +333,8 @@ int run_fail(const std::string& setup, const std::string& folder, bool cannot_wr
 }
 
 int run_cancel(const std::string& setup, const std::string& folder) {
-    Installer run = start(setup);
-    if (!run.hProcess) return 1;
-    const HWND welcome = wait_dialog(run, 1014, "welcome dialog");
-    if (!welcome) return 1;
-    set_field(welcome, folder);
-    click(welcome, 1);
+    Installer run;
+    if (!install_into(run, setup, folder)) return 1;
     const HWND progress = wait_dialog(run, 1026, "progress dialog");
     if (!progress) return 1;
     const std::string part = folder + "\\moon_2048x1024.bmp.part";
