@@ -33,8 +33,9 @@ INT_PTR CALLBACK progress_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 HANDLE worker_thread();
 void wait_for_worker();
 
-// Creates ...\Brindlecote\Corvelle\Setting and writes the installer's seven values; false
-// (nothing written) when the key cannot be created.
+// Creates ...\Brindlecote\Corvelle\Setting and writes the installer's seven values, also
+// for the desktop's user when that is another; false (nothing written) when this user's key
+// cannot be created.
 bool write_registry_defaults();
 // Makes sure the folder (ending with a backslash) exists, creating missing levels.
 bool ensure_folder(const std::string& folder);
