@@ -103,8 +103,9 @@ Installer start(const std::string& setup) {
     return run;
 }
 
-// A visible top-level dialog of the installer: the one holding control id, or (id 0) a
-// message box, titled "Corvelle 3D".
+// A visible top-level dialog of the installer: the one holding control id, (id 0) a
+// message box, titled "Corvelle 3D", or (kOtherDialog) any but the welcome dialog.
+constexpr int kOtherDialog = -1;
 HWND find_dialog(const Installer& run, int id) {
     struct Search {
         DWORD pid;
@@ -117,7 +118,9 @@ HWND find_dialog(const Installer& run, int id) {
             DWORD pid = 0;
             GetWindowThreadProcessId(hwnd, &pid);
             if (pid != s->pid || !IsWindowVisible(hwnd) || class_name(hwnd) != L"#32770") return TRUE;
-            const bool match = s->id != 0 ? GetDlgItem(hwnd, s->id) != nullptr : window_text(hwnd) == L"Corvelle 3D";
+            const bool match = s->id > 0    ? GetDlgItem(hwnd, s->id) != nullptr
+                               : s->id == 0 ? window_text(hwnd) == L"Corvelle 3D"
+                                            : GetDlgItem(hwnd, 1014) == nullptr;
             if (!match) return TRUE;
             s->found = hwnd;
             return FALSE;
@@ -305,6 +308,25 @@ int run_refuse(const std::string& setup) {
     choose_language(welcome, 1);
     click(welcome, 1);
     answer(run, "Слишком длинный путь к каталогу. Выберите более короткий.", IDOK);
+    // Browse opens the system's folder browser with its title in the dialog's language;
+    // cancelling it leaves the field as it was.
+    const std::wstring field = field_text(welcome, 1014);
+    click(welcome, 1013);
+    HWND browser = nullptr;
+    wait_until(30000, [&] {
+        browser = find_dialog(run, kOtherDialog);
+        return browser != nullptr;
+    });
+    if (check(browser != nullptr, "folder browser shown")) {
+        std::wstring texts;
+        for (HWND child = GetWindow(browser, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            texts += window_text(child) + L"|";
+        check(texts.find(wide("Выберите каталог для установки")) != std::wstring::npos, "folder browser's title",
+              utf8(texts));
+        PostMessageW(browser, WM_COMMAND, IDCANCEL, 0);
+        wait_until(10000, [&] { return !IsWindow(browser); });
+    }
+    check(field_text(welcome, 1014) == field, "folder unchanged after the browser was cancelled");
     click(welcome, 1010);
     answer(run, "Вы действительно хотите прервать установку программы?", IDOK);
     expect_exit(run);
