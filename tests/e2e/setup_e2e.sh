@@ -54,9 +54,18 @@ nothing_left() {  # nothing_left FOLDER: no image, no pack, no temporary file
   fi
 }
 
-# What corvelle-pack decode gives for the shipped pack (the same unpacking, run alone).
+# The shipped pack unpacked by the driver alone (the installer's unpacking, without setup).
 scenario "shipped pack unpacked" decode "Z:${resources//\//\\}\\moon_1024x1024.pack" 'C:\expected.bmp'
 mv "$drive/expected.bmp" "$tmp/expected.bmp"
+# The native tool of the same checkout, when its tree is built (scripts/test builds it first).
+pack_tool=$resources/../build/native/bin/corvelle-pack
+if [[ -x $pack_tool ]]; then
+  "$pack_tool" decode "$resources/moon_1024x1024.pack" "$tmp/native.bmp" >/dev/null 2>&1
+  cmp -s "$tmp/native.bmp" "$tmp/expected.bmp" && ok "the same image as corvelle-pack decode" \
+    || fail "the unpacked image differs from corvelle-pack decode"
+else
+  echo "note: no native corvelle-pack built; the image is checked against the unpacking alone"
+fi
 
 # ---- a whole install in English into the default folder
 scenario "install (English, default folder)" complete 'C:\setup\setup_corvelle.exe' "" 'C:\windows\system32\handover.txt' en
