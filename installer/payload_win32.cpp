@@ -2,6 +2,7 @@
 #include "installer_ids.h"
 #include "installer_paths.h"
 #include "installer_texts.h"
+#include "settings.h"
 #include "setup_win32.h"
 #include "user_key_win32.h"
 
@@ -127,7 +128,7 @@ bool copy_payload(HWND dialog) {
                 : kCannotCreate;
         if (result == kCannotCreate) {
             char message[kSharedTextSize + 260];
-            std::snprintf(message, sizeof message, "%s %s", get_text(text_buffer(), kSharedTextSize, 17),
+            std::snprintf(message, sizeof message, "%s %s", table_text(gTexts, text_block, 17),
                           name.c_str());
             message_box_text(dialog, message, MB_OK);
             return false;

@@ -1,4 +1,5 @@
 // The welcome dialog, the progress dialog with its timers, and the unpacking worker.
+#include "codepage.h"
 #include "installer_ids.h"
 #include "installer_paths.h"
 #include "installer_texts.h"
