@@ -42,6 +42,8 @@ constexpr TextRow kRows[] = {
     {37, "The file with the cities database is not found!", "Не найден файл с базой по городам!"},
     {39, "Longitude is out of range [0-180°]", "Долгота вне диапазона [0-180°]"},
     {40, "Latitude is out of range [0-90°]", "Широта вне диапазона [0-90°]"},
+    {41, "The name: %s cannot be kept in the list,\n\r the location will not be added!",
+     "Имя: %s не может быть записано в список,\n\rместоположение не будет добавлено!"},
     {50, "About \"Corvelle\"", "О заставке \"Corvelle\""},
     {51, "© Brindlecote. All rights reserved.", "© Brindlecote. Все права защищены."},
     {52, "About", "О программе"},

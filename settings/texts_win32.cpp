@@ -15,16 +15,16 @@ HWND first_control_without_id(HWND dialog) {
 }  // namespace
 
 int set_item_text(HWND dialog, int id, int number) {
-    SetDlgItemTextA(dialog, id, table_text(gTexts, text_block, number));
+    set_window_text(GetDlgItem(dialog, id), table_text(gTexts, text_block, number), kCp1251);
     return 1;
 }
 
 void apply_dialog_texts(HWND dialog, double latitude, double longitude) {
-    SetWindowTextA(dialog, table_text(gTexts, text_block, 2));
+    set_window_text(dialog, table_text(gTexts, text_block, 2), kCp1251);
     set_item_text(dialog, 1014, 4);
     set_item_text(dialog, 1018, 5);
     set_item_text(dialog, 1012, 6);
-    if (HWND label = first_control_without_id(dialog)) SetWindowTextA(label, table_text(gTexts, text_block, 7));
+    if (HWND label = first_control_without_id(dialog)) set_window_text(label, table_text(gTexts, text_block, 7), kCp1251);
     set_item_text(dialog, 1011, 8);
     set_item_text(dialog, 1009, latitude > 0 ? 9 : 10);
     set_item_text(dialog, 1010, longitude > 0 ? 11 : 12);

@@ -20,10 +20,17 @@ std::string cp1251(const char* utf8) {
     return out;
 }
 
+// Read back wide, as the system shows it, and put into code page 1251 for comparing.
+std::string in_cp1251(const wchar_t* text) {
+    char out[512] = "";
+    WideCharToMultiByte(1251, 0, text, -1, out, sizeof out, nullptr, nullptr);
+    return out;
+}
+
 std::string window_text(HWND window) {
-    char text[512] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
+    wchar_t text[512] = L"";
+    GetWindowTextW(window, text, 512);
+    return in_cp1251(text);
 }
 
 class ConfigDialog : public ::testing::Test {
@@ -31,7 +38,7 @@ protected:
     void SetUp() override {
         init_texts();
         saved_ = text_block;
-        dialog_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIG), nullptr,
+        dialog_ = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CONFIG), nullptr,
                                      quiet_dialog, 0);
         ASSERT_NE(dialog_, nullptr);
     }
@@ -165,13 +172,14 @@ protected:
         HWND box = GetDlgItem(dialog_, IDC_CITY_LIST);
         SendMessageA(box, CB_RESETCONTENT, 0, 0);
         for (int i = 0; i < gCities.nCities; ++i)
-            SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(gCities.asName[i].c_str()));
+            SendMessageW(box, CB_ADDSTRING, 0,
+                         reinterpret_cast<LPARAM>(widen(gCities.asName[i].c_str(), city_code_page(text_block)).c_str()));
         return box;
     }
     static std::string box_text(HWND box, int position) {
-        char text[128] = "";
-        SendMessageA(box, CB_GETLBTEXT, position, reinterpret_cast<LPARAM>(text));
-        return text;
+        wchar_t text[128] = L"";
+        SendMessageW(box, CB_GETLBTEXT, position, reinterpret_cast<LPARAM>(text));
+        return in_cp1251(text);
     }
 };
 
