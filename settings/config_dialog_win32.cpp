@@ -33,10 +33,22 @@ bool button_shows(int id, int number) {
     return window_text(GetDlgItem(gConfig.hDlg, id), 64) == widen(table_text(gTexts, text_block, number), kCp1251);
 }
 
+// A field's number; an empty field counts as 0. Anything but one whole number ("nan",
+// "12x", Cyrillic) gives NaN, which the range check then refuses. Both '.' and ',' are
+// taken as the decimal mark, whatever the locale says.
 double field_value(int id) {
     std::string text;
     if (!narrow(window_text(GetDlgItem(gConfig.hDlg, id), kFieldLimit).c_str(), kCp1252, text)) return NAN;
-    return std::atof(text.c_str());
+    const char mark = std::localeconv()->decimal_point[0];
+    for (char& c : text)
+        if (c == '.' || c == ',') c = mark;
+    const char* start = text.c_str();
+    while (*start == ' ') ++start;
+    if (*start == 0) return 0.0;
+    char* end = nullptr;
+    const double value = std::strtod(start, &end);
+    while (*end == ' ') ++end;
+    return end == start || *end != 0 ? NAN : value;
 }
 
 double fields_angle(int degrees_id) {

@@ -1,6 +1,6 @@
 // Drives the real configuration dialog of a saver program from outside, the way a person
 // clicks and types, and checks what it shows and what it writes:
-//   config_dialog_driver all SAVER FOLDER          every command of the dialog
+//   config_dialog_driver all SAVER FOLDER [CASE...] every command of the dialog (or some cases)
 //   config_dialog_driver zone SAVER FOLDER EN RU   the time zone's default city per language
 //   config_dialog_driver hold SAVER FOLDER en|ru|about SECONDS   opens it and waits (screenshots)
 // FOLDER holds town_en.orig and town_ru.orig; each case starts from fresh copies of them and
@@ -9,6 +9,8 @@
 #include "settings.h"
 
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <cmath>
 #include <cstdio>
@@ -97,6 +99,20 @@ BOOL CALLBACK find_dialog_window(HWND hwnd, LPARAM lParam) {
     return FALSE;
 }
 
+// Sleeps while handling our own window's messages: a dialog owned by our window sends it
+// messages while it opens and closes.
+void pump(DWORD ms) {
+    const DWORD start = GetTickCount();
+    do {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    } while (GetTickCount() - start < ms);
+}
+
 // A visible dialog of the process: the configuration dialog (owner null) or one it owns.
 HWND wait_window(DWORD pid, HWND owner, DWORD timeout_ms = 20000) {
     const DWORD start = GetTickCount();
@@ -105,13 +121,16 @@ HWND wait_window(DWORD pid, HWND owner, DWORD timeout_ms = 20000) {
         EnumWindows(find_dialog_window, reinterpret_cast<LPARAM>(&f));
         if (f.hwnd != nullptr) return f.hwnd;
         if (GetTickCount() - start > timeout_ms) return nullptr;
-        Sleep(50);
+        pump(50);
     }
 }
 
+// Asked of the window itself: for a window of another process GetWindowText gives only
+// the system's copy, which an edit field does not keep.
 std::wstring text_of(HWND hwnd) {
     wchar_t text[1024] = L"";
-    GetWindowTextW(hwnd, text, 1024);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &result);
     return text;
 }
 
@@ -141,6 +160,10 @@ struct Saver {
         SendMessageW(edit, EM_SETSEL, 0, -1);
         SendMessageW(edit, WM_CHAR, VK_BACK, 0);
         for (const wchar_t* p = text; *p; ++p) SendMessageW(edit, WM_CHAR, *p, 1);
+    }
+    // All six coordinate fields, typed.
+    void place(const wchar_t* const (&fields)[6]) const {
+        for (int i = 0; i < 6; ++i) type(IDC_LAT_DEGREES + i, fields[i]);
     }
     void name(const wchar_t* text) const { SetWindowTextW(item(IDC_CITY_LIST), text); }
     int city_count() const { return static_cast<int>(SendMessageW(item(IDC_CITY_LIST), CB_GETCOUNT, 0, 0)); }
@@ -173,7 +196,7 @@ struct Saver {
             EnumChildWindows(hwnd, collect_static, reinterpret_cast<LPARAM>(text));
         }
         PostMessageW(hwnd, WM_COMMAND, static_cast<WPARAM>(answer), 0);
-        for (int i = 0; i < 200 && IsWindow(hwnd); ++i) Sleep(25);
+        for (int i = 0; i < 200 && IsWindow(hwnd); ++i) pump(25);
         return !IsWindow(hwnd);
     }
     // Ends the dialog with OK (1) or through the close box (2); the exit code.
@@ -186,7 +209,8 @@ struct Saver {
     }
     long wait_exit() {
         DWORD code = 0x7fffffff;
-        if (WaitForSingleObject(process, 20000) != WAIT_OBJECT_0) {
+        for (int i = 0; i < 800 && WaitForSingleObject(process, 0) != WAIT_OBJECT_0; ++i) pump(25);
+        if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) {
             TerminateProcess(process, 99);
             WaitForSingleObject(process, 5000);
         } else {
@@ -264,21 +288,20 @@ void typing_a_place() {
     Saver s = open_dialog();
     if (!s.dialog) return;
     s.choose(L"London");
-    s.type(IDC_LAT_DEGREES, L"12");
-    s.type(IDC_LAT_MINUTES, L"30");
-    s.type(IDC_LON_DEGREES, L"100");
+    s.place({L"12", L"30", L"0", L"100", L"0", L"36"});
     check(setting_int("PlaceOther", 1) == 1, "typing a coordinate writes PlaceOther 1");
     s.click(IDC_LON_HEMISPHERE);  // London was western: now eastern
     check(s.text(IDC_LON_HEMISPHERE) == L"Eastern", "the longitude button turns to Eastern");
     check(s.end(true) == 1, "OK after typing ends with 1");
     const double latitude = setting_double("Latitude"), longitude = setting_double("Longitude");
-    check(std::fabs(latitude - 12.5) < 0.0003 && longitude > 100.0 && longitude < 100.02,
+    check(std::fabs(latitude - 12.5) < 1e-9 && std::fabs(longitude - 100.01) < 1e-9,
           "OK writes the typed place", num(latitude) + " " + num(longitude));
 
     s = open_dialog();
     if (!s.dialog) return;
     check(s.selected() == -1 && s.text(IDC_LAT_DEGREES) == L"12" && s.text(IDC_LAT_MINUTES) == L"30",
-          "the next opening keeps the typed place and selects no city", utf8(s.text(IDC_LAT_DEGREES)));
+          "the next opening keeps the typed place and selects no city",
+          std::to_string(s.selected()) + " " + utf8(s.text(IDC_LAT_DEGREES)) + " " + utf8(s.text(IDC_LAT_MINUTES)));
     s.click(IDC_LAT_HEMISPHERE);
     check(s.text(IDC_LAT_HEMISPHERE) == L"Southern", "the latitude button turns to Southern");
     check(s.end(true) == 1 && setting_double("Latitude") < -12.0, "OK keeps the southern sign",
@@ -383,10 +406,7 @@ void adding_places() {
     Saver s = open_dialog();
     if (!s.dialog) return;
     s.choose(L"London");
-    s.type(IDC_LAT_DEGREES, L"47");
-    s.type(IDC_LAT_MINUTES, L"22");
-    s.type(IDC_LON_DEGREES, L"8");
-    s.type(IDC_LON_MINUTES, L"33");
+    s.place({L"47", L"22", L"0", L"8", L"33", L"0"});
     s.click(IDC_LON_HEMISPHERE);
     const std::wstring confirm = add(s, L"Zürich Nord");
     check(contains(confirm, L"In the list the new location will be added:") && contains(confirm, L"Name: Zürich Nord") &&
@@ -515,7 +535,7 @@ void about_box() {
                   text_of(GetDlgItem(about, 1023)) == L"www.corvelle.example",
               "About shows the maker's addresses");
         PostMessageW(about, WM_COMMAND, IDOK, 0);
-        for (int i = 0; i < 200 && IsWindow(about); ++i) Sleep(25);
+        for (int i = 0; i < 200 && IsWindow(about); ++i) pump(25);
         check(!IsWindow(about) && IsWindowVisible(s.dialog), "About closes, the dialog stays");
     }
     s.end(false);
@@ -527,20 +547,22 @@ void owner_of_c() {
                                       nullptr, nullptr, nullptr);
     SetForegroundWindow(mine);
     Saver s = open_dialog("/c:123456");
-    if (!s.dialog) return;
-    check(GetWindow(s.dialog, GW_OWNER) == mine, "/c:123456 is owned by the foreground window");
-    check(s.end(false) == 2, "/c:123456 Cancel ends with 2");
+    if (s.dialog) {
+        check(GetWindow(s.dialog, GW_OWNER) == mine, "/c:123456 is owned by the foreground window");
+        check(s.end(false) == 2, "/c:123456 Cancel ends with 2");
+    }
     DestroyWindow(mine);
 }
 
-int run_zone(const char* english, const char* russian) {
+int run_zone() {
     // The C library must follow the system's zone, not the TZ that Wine hands down.
     SetEnvironmentVariableA("TZ", nullptr);
+    // The names come wide: the narrow arguments would lose Cyrillic to the ANSI code page.
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv == nullptr || argc != 6) return 2;
     for (int language : {0, 1}) {
-        const wchar_t* want = nullptr;
-        wchar_t wide[64] = L"";
-        MultiByteToWideChar(CP_UTF8, 0, language == 0 ? english : russian, -1, wide, 64);
-        want = wide;
+        const std::wstring want = argv[4 + language];
         fresh_settings(language);
         Saver s = open_dialog();
         if (!s.dialog) return 1;
@@ -575,15 +597,19 @@ int main(int argc, char** argv) {
         gSaver = argv[2];
         gFolder = argv[3];
     }
-    if (argc == 4 && std::strcmp(argv[1], "all") == 0) {
-        choosing_a_city();
-        typing_a_place();
-        refusing_a_bad_place();
-        switching_to_russian();
-        adding_places();
-        deleting_places();
-        about_box();
-        owner_of_c();
+    if (argc >= 4 && std::strcmp(argv[1], "all") == 0) {
+        const struct {
+            const char* name;
+            void (*run)();
+        } cases[] = {{"choosing", choosing_a_city}, {"typing", typing_a_place},     {"refusing", refusing_a_bad_place},
+                     {"russian", switching_to_russian}, {"adding", adding_places}, {"deleting", deleting_places},
+                     {"about", about_box},           {"owner", owner_of_c}};
+        // Optionally only the cases named after the folder.
+        for (const auto& c : cases) {
+            bool wanted = argc == 4;
+            for (int i = 4; i < argc; ++i) wanted = wanted || std::strcmp(argv[i], c.name) == 0;
+            if (wanted) c.run();
+        }
         // Leave London chosen for the saver run that follows.
         fresh_settings(0);
         Saver s = open_dialog();
@@ -593,7 +619,7 @@ int main(int argc, char** argv) {
         }
         return gnFailures == 0 ? 0 : 1;
     }
-    if (argc == 6 && std::strcmp(argv[1], "zone") == 0) return run_zone(argv[4], argv[5]);
+    if (argc == 6 && std::strcmp(argv[1], "zone") == 0) return run_zone();
     if (argc == 6 && std::strcmp(argv[1], "hold") == 0) return run_hold(argv[4], std::atoi(argv[5]));
     std::fprintf(stderr, "usage: config_dialog_driver all|zone|hold SAVER FOLDER ...\n");
     return 2;
