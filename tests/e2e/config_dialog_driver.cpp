@@ -579,13 +579,12 @@ int run_hold(const char* what, int seconds) {
     if (!s.dialog) return 1;
     SetWindowPos(s.dialog, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     if (std::strcmp(what, "about") == 0) {
-        s.click_later(IDC_ABOUT);
-        HWND about = wait_window(s.pid, s.dialog, 10000);
-        if (about) SetWindowPos(about, HWND_TOP, 120, 80, 0, 0, SWP_NOSIZE);
+        PostMessageW(s.dialog, WM_COMMAND, IDC_ABOUT, 0);
+        wait_window(s.pid, s.dialog, 10000);
     }
     std::printf("ready\n");
     std::fflush(stdout);
-    Sleep(static_cast<DWORD>(seconds) * 1000);
+    pump(static_cast<DWORD>(seconds) * 1000);
     TerminateProcess(s.process, 0);
     return 0;
 }
