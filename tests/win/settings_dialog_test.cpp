@@ -246,6 +246,32 @@ TEST_F(CityList, DefaultCityOfTheStandardZone) {
 
 // ---------------------------------------------------------------- code pages
 
+TEST(CodePageOnWindows, NamesOnlyWhereTheListsCodePageHoldsThem) {
+    const struct {
+        const wchar_t* name;
+        CodePage page;
+        const char* bytes;  // UTF-8 of what is stored, null when refused
+    } cases[] = {
+        {L"Zürich", kCp1252, "Zürich"}, {L"Zürich", kCp1251, nullptr},
+        {L"Москва", kCp1251, "Москва"}, {L"Москва", kCp1252, nullptr},
+        {L"Āpia", kCp1252, nullptr},  // no best fit to "Apia": another name than typed
+        {L"São Paulo", kCp1252, "São Paulo"}, {L"", kCp1251, ""},
+    };
+    for (const auto& c : cases) {
+        std::string out = "untouched";
+        const bool held = narrow(c.name, c.page, out);
+        EXPECT_EQ(held, c.bytes != nullptr) << c.page;
+        if (c.bytes == nullptr) {
+            EXPECT_EQ(out, "untouched");
+            continue;
+        }
+        char expected[64];
+        ASSERT_GE(utf8_to_codepage(c.bytes, expected, sizeof expected, c.page), 0);
+        EXPECT_EQ(out, expected);
+        EXPECT_EQ(widen(out.c_str(), c.page), c.name);
+    }
+}
+
 TEST(CodePageOnWindows, OurTablesMatchTheSystemConversion) {
     for (const auto page : {kCp1251, kCp1252}) {
         for (int b = 0x80; b <= 0xFF; ++b) {
