@@ -575,8 +575,13 @@ int run_zone() {
 
 int run_hold(const char* what, int seconds) {
     fresh_settings(std::strcmp(what, "en") == 0 ? 0 : 1);
+    const DWORD start = GetTickCount();
     Saver s = open_dialog();
     if (!s.dialog) return 1;
+    std::printf("the dialog showed %lu ms after the start\n", static_cast<unsigned long>(GetTickCount() - start));
+    const DWORD chosen = GetTickCount();
+    s.choose(std::strcmp(what, "en") == 0 ? L"London" : L"Лондон");
+    std::printf("choosing a city took %lu ms\n", static_cast<unsigned long>(GetTickCount() - chosen));
     SetWindowPos(s.dialog, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     if (std::strcmp(what, "about") == 0) {
         PostMessageW(s.dialog, WM_COMMAND, IDC_ABOUT, 0);
