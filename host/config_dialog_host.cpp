@@ -2,11 +2,11 @@
 // own dialog procedure.
 #include "host_internal.h"
 
+#include "config_dialog_ids.h"
+
 #define HOST_MODULE "sswproc"
 
 namespace {
-
-constexpr int kConfigDialogId = 2003;
 
 BOOL gbDialogPainted = FALSE;
 
@@ -46,6 +46,6 @@ INT_PTR CALLBACK host_dialog_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lP
 
 int show_configuration_dialog(HWND hwndParent) {
     const INT_PTR result =
-        DialogBoxParamW(ghInstance, MAKEINTRESOURCEW(kConfigDialogId), hwndParent, host_dialog_proc, 0);
+        DialogBoxParamW(ghInstance, MAKEINTRESOURCEW(IDD_CONFIG), hwndParent, host_dialog_proc, 0);
     return static_cast<int>(result);
 }

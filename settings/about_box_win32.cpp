@@ -16,8 +16,8 @@ void open_link(HWND hDlg, const std::string& link) {
 INT_PTR CALLBACK about_box_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM) {
     switch (uMsg) {
     case WM_INITDIALOG:
-        set_window_text(hDlg, table_text(gTexts, text_block, 50), kCp1251);
-        set_item_text(hDlg, IDC_ABOUT_NOTICE, 51);
+        set_window_text(hDlg, table_text(gTexts, text_block, kTextAboutTitle), kCp1251);
+        set_item_text(gTexts, text_block, hDlg, IDC_ABOUT_NOTICE, kTextRights);
         set_window_text(GetDlgItem(hDlg, IDC_ABOUT_MAIL), kMakerSupportMail, kCp1252);
         set_window_text(GetDlgItem(hDlg, IDC_ABOUT_WEB), kMakerWebAddress, kCp1252);
         return TRUE;

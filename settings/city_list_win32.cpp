@@ -107,9 +107,9 @@ void select_city(int position) {
 }
 
 void add_place() {
-    const char* caption = table_text(gTexts, text_block, 28);
+    const char* caption = table_text(gTexts, text_block, kTextAddCaption);
     if (gCities.nCities >= kCityCapacity) {
-        warn(table_text(gTexts, text_block, 27), 28);
+        warn(table_text(gTexts, text_block, kTextListFull), kTextAddCaption);
         return;
     }
     HWND box = city_box();
@@ -117,16 +117,19 @@ void add_place() {
     char message[kCityMessageSize];
     std::string name;
     if (!narrow(typed.c_str(), city_code_page(text_block), name) || name.empty()) {
-        warn(format_name_message(message, sizeof message, 41, kNameMark), 28, typed);
+        warn(format_name_message(gTexts, text_block, message, sizeof message, kTextNameNotStorable, kNameMark),
+             kTextAddCaption, typed);
         return;
     }
     if (find_city(box, typed.c_str()) >= 0) {
-        warn(format_name_message(message, sizeof message, 29, kNameMark), 28, typed);
+        warn(format_name_message(gTexts, text_block, message, sizeof message, kTextNameInList, kNameMark),
+             kTextAddCaption, typed);
         return;
     }
     // Nothing is written for a place off the globe.
     if (!read_coordinate_fields()) return;
-    format_add_confirmation(message, sizeof message, kNameMark, gConfig.dLatitude, gConfig.dLongitude);
+    format_add_confirmation(gTexts, text_block, message, sizeof message, kNameMark, gConfig.dLatitude,
+                            gConfig.dLongitude);
     if (show_message(gConfig.hDlg, message, caption, MB_YESNO | MB_ICONINFORMATION, typed) != IDYES) return;
 
     char path[kSettingPathSize];
@@ -135,10 +138,10 @@ void add_place() {
     case kCityOk:
         break;
     case kCityListFull:
-        warn(table_text(gTexts, text_block, 27), 28);
+        warn(table_text(gTexts, text_block, kTextListFull), kTextAddCaption);
         return;
     default:
-        warn(table_text(gTexts, text_block, 32), 6);
+        warn(table_text(gTexts, text_block, kTextCannotCreateFile), kTextObserverPlace);
         return;
     }
     append_city(gCities, name.c_str(), static_cast<float>(gConfig.dLatitude), static_cast<float>(gConfig.dLongitude));
@@ -153,9 +156,10 @@ void delete_place() {
     char message[kCityMessageSize];
     if (position < 0) {
         if (typed.empty())
-            warn(table_text(gTexts, text_block, 33), 35);
+            warn(table_text(gTexts, text_block, kTextNoCitySelected), kTextDeleteCaption);
         else
-            warn(format_name_message(message, sizeof message, 34, kNameMark), 35, typed);
+            warn(format_name_message(gTexts, text_block, message, sizeof message, kTextNameAbsent, kNameMark),
+                 kTextDeleteCaption, typed);
         return;
     }
     // The entry's own text: what the file holds, in the list's code page.
@@ -168,8 +172,8 @@ void delete_place() {
     std::string name;
     if (!narrow(entry.c_str(), page, name)) return;
 
-    format_delete_question(message, sizeof message, kNameMark);
-    if (show_message(gConfig.hDlg, message, table_text(gTexts, text_block, 35),
+    format_delete_question(gTexts, text_block, message, sizeof message, kNameMark);
+    if (show_message(gConfig.hDlg, message, table_text(gTexts, text_block, kTextDeleteCaption),
                      MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, entry) != IDYES)
         return;
 
@@ -178,7 +182,7 @@ void delete_place() {
     const CityFileResult result = delete_city_from_file(path, name.c_str(), page);
     if (result != kCityOk && result != kCityNotFound) {
         // The list keeps the entry its file still holds.
-        warn(table_text(gTexts, text_block, 37), 6);
+        warn(table_text(gTexts, text_block, kTextNoCityFile), kTextObserverPlace);
         return;
     }
     // The table follows the file, so a full list that lost a place takes a new one.

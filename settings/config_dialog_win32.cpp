@@ -3,6 +3,7 @@
 #include "config_dialog_win32.h"
 
 #include "config_dialog_ids.h"
+#include "ephemeris.h"
 
 #include <clocale>
 #include <cmath>
@@ -56,16 +57,14 @@ double fields_angle(int degrees_id) {
            field_value(degrees_id + 2) * 0.0002777777777777778;
 }
 
-bool in_range(double value, double limit) { return std::isfinite(value) && std::fabs(value) <= limit; }
-
 void coordinate_warning(int number) {
     show_message(gConfig.hDlg, table_text(gTexts, text_block, number), "Corvelle", MB_OK | MB_ICONWARNING);
 }
 
 // A stored place outside the globe counts as missing.
-void read_stored_coordinate(const char* name, double limit, double& value) {
+void read_stored_coordinate(const char* name, bool (*on_globe)(double), double& value) {
     double stored = 0.0;
-    if (read_setting(kSettingsSubkey, name, &stored, sizeof stored) && in_range(stored, limit)) value = stored;
+    if (read_setting(kSettingsSubkey, name, &stored, sizeof stored) && on_globe(stored)) value = stored;
 }
 
 void start_dialog(HWND hDlg) {
@@ -73,8 +72,8 @@ void start_dialog(HWND hDlg) {
     set_language();
     init_texts();
     apply_dialog_texts(hDlg, gConfig.dLatitude, gConfig.dLongitude);
-    read_stored_coordinate("Latitude", 90.0, gConfig.dLatitude);
-    read_stored_coordinate("Longitude", 180.0, gConfig.dLongitude);
+    read_stored_coordinate("Latitude", latitude_in_range, gConfig.dLatitude);
+    read_stored_coordinate("Longitude", longitude_in_range, gConfig.dLongitude);
     show_coordinates();
     fill_city_box();
     const struct {
@@ -90,7 +89,7 @@ void start_dialog(HWND hDlg) {
 
 void flip_hemisphere(int id, double& value, int positive_text, int negative_text) {
     value = -value;
-    set_item_text(gConfig.hDlg, id, value > 0 ? positive_text : negative_text);
+    set_item_text(gTexts, text_block, gConfig.hDlg, id, value > 0 ? positive_text : negative_text);
     write_byte_setting("PlaceOther", 1);
 }
 
@@ -121,10 +120,10 @@ void run_command(int id, int notification) {
         }
         break;
     case IDC_LAT_HEMISPHERE:
-        flip_hemisphere(id, gConfig.dLatitude, 9, 10);
+        flip_hemisphere(id, gConfig.dLatitude, kTextNorthern, kTextSouthern);
         break;
     case IDC_LON_HEMISPHERE:
-        flip_hemisphere(id, gConfig.dLongitude, 11, 12);
+        flip_hemisphere(id, gConfig.dLongitude, kTextEastern, kTextWestern);
         break;
     case IDC_SHOW_STARS:
         write_byte_setting("ShowStar", IsDlgButtonChecked(hDlg, id) & 1);
@@ -197,22 +196,24 @@ void show_coordinates() {
         std::snprintf(text, sizeof text, "%d", numbers[i]);
         set_item(IDC_LAT_DEGREES + i, text);
     }
-    set_item_text(gConfig.hDlg, IDC_LAT_HEMISPHERE, gConfig.dLatitude > 0 ? 9 : 10);
-    set_item_text(gConfig.hDlg, IDC_LON_HEMISPHERE, gConfig.dLongitude > 0 ? 11 : 12);
+    set_item_text(gTexts, text_block, gConfig.hDlg, IDC_LAT_HEMISPHERE,
+                  gConfig.dLatitude > 0 ? kTextNorthern : kTextSouthern);
+    set_item_text(gTexts, text_block, gConfig.hDlg, IDC_LON_HEMISPHERE,
+                  gConfig.dLongitude > 0 ? kTextEastern : kTextWestern);
     write_place();
 }
 
 bool read_coordinate_fields() {
     double latitude = fields_angle(IDC_LAT_DEGREES);
     double longitude = fields_angle(IDC_LON_DEGREES);
-    if (!button_shows(IDC_LAT_HEMISPHERE, 9)) latitude = -latitude;
-    if (!button_shows(IDC_LON_HEMISPHERE, 11)) longitude = -longitude;
-    if (!in_range(longitude, 180.0)) {
-        coordinate_warning(39);
+    if (!button_shows(IDC_LAT_HEMISPHERE, kTextNorthern)) latitude = -latitude;
+    if (!button_shows(IDC_LON_HEMISPHERE, kTextEastern)) longitude = -longitude;
+    if (!longitude_in_range(longitude)) {
+        coordinate_warning(kTextLongitudeRange);
         return false;
     }
-    if (!in_range(latitude, 90.0)) {
-        coordinate_warning(40);
+    if (!latitude_in_range(latitude)) {
+        coordinate_warning(kTextLatitudeRange);
         return false;
     }
     gConfig.dLatitude = latitude;

@@ -2,7 +2,10 @@
 // 102). The host's dialog procedure hands every message to config_dialog_proc.
 #pragma once
 
+#include "city_messages.h"
 #include "settings_win32.h"
+#include "text_table_win32.h"
+#include "wide_text_win32.h"
 
 // The dialog's state: its window and the observer's place shown in it (degrees, north
 // and east positive; 55°08' N 60°08' E until settings or a city say otherwise).

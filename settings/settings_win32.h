@@ -2,23 +2,12 @@
 // system's time zone (Windows tree only).
 #pragma once
 
-#include "settings.h"
+#include "city_file.h"
+#include "settings_store.h"
+#include "texts.h"
 
 #include <windows.h>
 
-#include <string>
-
-// Texts reach controls through the wide calls, converted from their own code page, so
-// that Cyrillic and accented Latin read right whatever the system's ANSI code page is.
-std::wstring widen(const char* text, CodePage page);
-// The text in the code page; false (out untouched) when a character has no byte there.
-bool narrow(const wchar_t* text, CodePage page, std::string& out);
-void set_window_text(HWND window, const char* text, CodePage page);
-// At most limit characters of a window's text.
-std::wstring window_text(HWND window, std::size_t limit);
-
-// Puts the current language's text of number on a control of the dialog; returns 1.
-int set_item_text(HWND dialog, int id, int number);
 // Every localized text of the configuration dialog; the hemisphere buttons follow the
 // signs of latitude and longitude (0 counts as southern and western).
 void apply_dialog_texts(HWND dialog, double latitude, double longitude);

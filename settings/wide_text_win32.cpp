@@ -1,5 +1,5 @@
 // Code-page texts onto and off the wide window calls.
-#include "settings_win32.h"
+#include "wide_text_win32.h"
 
 #include <vector>
 

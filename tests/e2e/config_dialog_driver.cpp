@@ -5,8 +5,10 @@
 //   config_dialog_driver hold SAVER FOLDER en|ru|about SECONDS   opens it and waits (screenshots)
 // FOLDER holds town_en.orig and town_ru.orig; each case starts from fresh copies of them and
 // fresh settings. Prints one line per check; exits 0 when every check held.
+#include "about_box_ids.h"
+#include "city_file.h"
 #include "config_dialog_ids.h"
-#include "settings.h"
+#include "settings_store.h"
 
 #include <windows.h>
 
@@ -399,11 +401,17 @@ std::wstring add(Saver& s, const wchar_t* name, int answer = IDYES) {
     return text;
 }
 
-void adding_places() {
+// Fresh settings and files, the dialog open in English; count: the places of the file.
+Saver open_english(int& count) {
     fresh_settings(0);
     load_clean("town_en");
-    const int count = gTable.nCities;
-    Saver s = open_dialog();
+    count = gTable.nCities;
+    return open_dialog();
+}
+
+void adding_places() {
+    int count = 0;
+    Saver s = open_english(count);
     if (!s.dialog) return;
     s.choose(L"London");
     s.place({L"47", L"22", L"0", L"8", L"33", L"0"});
@@ -467,10 +475,8 @@ void adding_places() {
 }
 
 void deleting_places() {
-    fresh_settings(0);
-    load_clean("town_en");
-    const int count = gTable.nCities;
-    Saver s = open_dialog();
+    int count = 0;
+    Saver s = open_english(count);
     if (!s.dialog) return;
     const std::wstring first = s.city_at(0), second = s.city_at(1);
     s.name(first.c_str());
@@ -531,8 +537,8 @@ void about_box() {
     check(about != nullptr && text_of(about) == L"О заставке \"Corvelle\"", "About opens with the Russian title",
           about ? utf8(text_of(about)) : "");
     if (about) {
-        check(text_of(GetDlgItem(about, 1024)) == L"support@corvelle.example" &&
-                  text_of(GetDlgItem(about, 1023)) == L"www.corvelle.example",
+        check(text_of(GetDlgItem(about, IDC_ABOUT_MAIL)) == L"support@corvelle.example" &&
+                  text_of(GetDlgItem(about, IDC_ABOUT_WEB)) == L"www.corvelle.example",
               "About shows the maker's addresses");
         PostMessageW(about, WM_COMMAND, IDOK, 0);
         for (int i = 0; i < 200 && IsWindow(about); ++i) pump(25);

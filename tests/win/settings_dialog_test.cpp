@@ -2,6 +2,8 @@
 // and the default city of the C library's time zone, and our code pages against Windows'.
 #include "config_dialog_ids.h"
 #include "settings_win32.h"
+#include "text_table_win32.h"
+#include "wide_text_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +148,7 @@ TEST_F(ConfigDialog, RussianAndBackLeavesEveryTextInEnglish) {
     apply_dialog_texts(dialog_, 10, 10);
     for (std::size_t i = 0; i < std::size(ids); ++i) EXPECT_EQ(item(ids[i]), english[i]) << ids[i];
     EXPECT_EQ(english[0], "Show stars");
-    EXPECT_EQ(set_item_text(dialog_, IDC_SHOW_TEXT, 5), 1);
+    EXPECT_EQ(set_item_text(gTexts, text_block, dialog_, IDC_SHOW_TEXT, kTextShowText), 1);
 }
 
 // ---------------------------------------------------------------- city list
