@@ -199,7 +199,12 @@ struct Saver {
         }
         PostMessageW(hwnd, WM_COMMAND, static_cast<WPARAM>(answer), 0);
         for (int i = 0; i < 200 && IsWindow(hwnd); ++i) pump(25);
-        return !IsWindow(hwnd);
+        if (IsWindow(hwnd)) return false;
+        // The command that showed the box goes on (writing the file) after the box is gone:
+        // the dialog answers a sent message only once it is done or shows the next box.
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+        return true;
     }
     // Ends the dialog with OK (1) or through the close box (2); the exit code.
     long end(bool ok) {
