@@ -97,9 +97,6 @@ void end_run(HostContext& host) {
     gpHost = nullptr;
 }
 
-// The configuration dialog is not part of the program yet: the run shows nothing.
-int show_configuration_dialog(HWND) { return 0; }
-
 }  // namespace
 
 // ---------------------------------------------------------------- hooks

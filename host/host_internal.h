@@ -97,6 +97,10 @@ void set_viewport(SaverWindow* pssw);
 // Restores the display mode if the run changed it.
 void restore_display_mode();
 
+// ---- config_dialog_host
+// Runs the configuration dialog (IDD_CONFIG) modally; 1 after OK, 2 after Cancel.
+int show_configuration_dialog(HWND hwndParent);
+
 // ---- sswindow
 enum class CreateResult { Created, AlreadyRunning, Failed };
 CreateResult create_main_window();

@@ -49,3 +49,6 @@ HWND host_gl_window();    // the GL window, or null when there is none
 SceneContext* scene_setup();                   // once per run, before any window exists
 BOOL scene_dialog_setup(HINSTANCE hInstance);  // before the configuration dialog opens
 BOOL scene_dialog_first_paint(HWND hDlg);      // on the dialog's first paint
+// The configuration dialog's own procedure: the host's dialog procedure hands it every
+// message but the palette ones. 1 for a handled command, else 0.
+INT_PTR config_dialog_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -44,6 +44,8 @@ constexpr TextRow kRows[] = {
     {kTextNoCityFile, "The file with the cities database is not found!", "Не найден файл с базой по городам!"},
     {kTextLongitudeRange, "Longitude is out of range [0-180°]", "Долгота вне диапазона [0-180°]"},
     {kTextLatitudeRange, "Latitude is out of range [0-90°]", "Широта вне диапазона [0-90°]"},
+    {kTextNameNotStorable, "The name: %s cannot be kept in the list,\n\r the location will not be added!",
+     "Имя: %s не может быть записано в список,\n\rместоположение не будет добавлено!"},
     {kTextAboutTitle, "About \"Corvelle\"", "О заставке \"Corvelle\""},
     {kTextRights, "© Brindlecote. All rights reserved.", "© Brindlecote. Все права защищены."},
     {kTextAbout, "About", "О программе"},

@@ -36,6 +36,7 @@ enum SaverText : int {
     kTextNoCityFile = 37,
     kTextLongitudeRange = 39,
     kTextLatitudeRange = 40,
+    kTextNameNotStorable = 41,  // carries the name (%s)
     kTextAboutTitle = 50,
     kTextRights = 51,
     kTextAbout = 52,

@@ -2,6 +2,7 @@
 #include "config_dialog_ids.h"
 #include "settings_win32.h"
 #include "text_table_win32.h"
+#include "wide_text_win32.h"
 
 namespace {
 
@@ -22,12 +23,12 @@ void set_dialog_text(HWND dialog, int id, int number) {
 }  // namespace
 
 void apply_dialog_texts(HWND dialog, double latitude, double longitude) {
-    SetWindowTextA(dialog, table_text(gTexts, text_block, kTextDialogTitle));
+    set_window_text(dialog, table_text(gTexts, text_block, kTextDialogTitle), kCp1251);
     set_dialog_text(dialog, IDC_SHOW_STARS, kTextShowStars);
     set_dialog_text(dialog, IDC_SHOW_TEXT, kTextShowText);
     set_dialog_text(dialog, IDC_PLACE_GROUP, kTextObserverPlace);
     if (HWND label = first_control_without_id(dialog))
-        SetWindowTextA(label, table_text(gTexts, text_block, kTextLatitude));
+        set_window_text(label, table_text(gTexts, text_block, kTextLatitude), kCp1251);
     set_dialog_text(dialog, IDC_LON_LABEL, kTextLongitude);
     set_dialog_text(dialog, IDC_LAT_HEMISPHERE, latitude > 0 ? kTextNorthern : kTextSouthern);
     set_dialog_text(dialog, IDC_LON_HEMISPHERE, longitude > 0 ? kTextEastern : kTextWestern);

@@ -143,7 +143,7 @@ done
 if "${wine_run[@]}" "$driver" second "$saver"; then ok "second /s"; else fail "second /s"; fi
 if "${wine_run[@]}" "$driver" codes "$saver" \
     "-1|/x" "-1|/p 0" "-1|/p" "-1|/P" "-1|/l 0" "-1|/p 99999999999999999999999" \
-    "-1|/p 1234567" "-1|/a" "-1|-a 0" "-1|/?" "0|/c" "0|/c:123456" "0|"; then
+    "-1|/p 1234567" "-1|/a" "-1|-a 0" "-1|/?"; then
   ok "exit codes of the switches"
 else
   fail "exit codes of the switches"

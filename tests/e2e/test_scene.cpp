@@ -45,3 +45,10 @@ SceneContext* scene_setup() {
 
 BOOL scene_dialog_setup(HINSTANCE) { return TRUE; }
 BOOL scene_dialog_first_paint(HWND) { return TRUE; }
+
+// The test saver carries no dialog resource; should one open, OK and Cancel end it.
+INT_PTR config_dialog_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM) {
+    if (uMsg != WM_COMMAND || (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL)) return 0;
+    EndDialog(hDlg, LOWORD(wParam));
+    return 1;
+}

@@ -452,14 +452,36 @@ TEST(HostDispatch, SwitchesThatCannotRunEndWithMinusOne) {
     for (const char* line : lines) EXPECT_EQ(dispatch_command_line(GetModuleHandleA(nullptr), line), -1) << line;
 }
 
-TEST(HostDispatch, ConfigurationShowsNothingYetAndEndsWithZero) {
-    const char* lines[] = {"", "/c", "-C:123456", "  "};
-    for (const char* line : lines) {
+// The configuration run on the real dialog template: the dialog's object stands in the
+// map without owning the window, the first paint of the process calls the scene once,
+// palette messages stop at the host, and OK ends with 1, Cancel with 2.
+struct DialogLog {
+    int nDialogs = 0;
+    int nFirstPaint = 0;
+    int nPaletteSeen = 0;
+    int nObjectWrong = 0;
+};
+DialogLog gDialog;
+WORD gwEndCommand = IDOK;
+
+TEST(HostDispatch, ConfigurationRunsTheDialogAndEndsWithItsCommand) {
+    gDialog = DialogLog{};
+    const struct {
+        const char* line;
+        WORD wEnd;
+        int iExit;
+    } cases[] = {{"", IDOK, 1}, {"/c", IDCANCEL, 2}, {"-C:123456", IDOK, 1}, {"  ", IDCANCEL, 2}};
+    for (const auto& c : cases) {
         const int nBefore = gnDialogSetup;
-        EXPECT_EQ(dispatch_command_line(GetModuleHandleA(nullptr), line), 0) << '"' << line << '"';
-        EXPECT_EQ(gnDialogSetup, nBefore + 1) << '"' << line << '"';
+        gwEndCommand = c.wEnd;
+        EXPECT_EQ(dispatch_command_line(GetModuleHandleA(nullptr), c.line), c.iExit) << '"' << c.line << '"';
+        EXPECT_EQ(gnDialogSetup, nBefore + 1) << '"' << c.line << '"';
         EXPECT_EQ(gpHost, nullptr);
     }
+    EXPECT_EQ(gDialog.nDialogs, 4);
+    EXPECT_EQ(gDialog.nFirstPaint, 1);  // once per process
+    EXPECT_EQ(gDialog.nPaletteSeen, 0);
+    EXPECT_EQ(gDialog.nObjectWrong, 0);
 }
 
 TEST(HostAssertion, NullSceneEndsTheProgramNamingExpressionAndModule) {
@@ -556,4 +578,36 @@ BOOL scene_dialog_setup(HINSTANCE) {
     return TRUE;
 }
 
-BOOL scene_dialog_first_paint(HWND) { return TRUE; }
+BOOL scene_dialog_first_paint(HWND) {
+    ++gDialog.nFirstPaint;
+    return TRUE;
+}
+
+INT_PTR config_dialog_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM) {
+    switch (uMsg) {
+    case WM_INITDIALOG: {
+        ++gDialog.nDialogs;
+        const SaverWindow* pssw = find_window_object(hDlg);
+        if (pssw == nullptr || pssw->bOwnsWindow || gpHost == nullptr || gpHost->psswTop != pssw)
+            ++gDialog.nObjectWrong;
+        SendMessageA(hDlg, WM_PALETTECHANGED, 0, 0);
+        SendMessageA(hDlg, WM_QUERYNEWPALETTE, 0, 0);
+        return 0;
+    }
+    case WM_ACTIVATE:
+    case WM_QUERYNEWPALETTE:
+    case WM_PALETTECHANGED:
+    case WM_USER:
+        ++gDialog.nPaletteSeen;
+        return 0;
+    case WM_PAINT:
+        // Painted, so the first-paint call has been made: now end as the case wants.
+        PostMessageA(hDlg, WM_COMMAND, gwEndCommand, 0);
+        return 0;
+    case WM_COMMAND:
+        EndDialog(hDlg, LOWORD(wParam));
+        return 1;
+    default:
+        return 0;
+    }
+}

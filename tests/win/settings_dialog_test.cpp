@@ -3,6 +3,7 @@
 #include "config_dialog_ids.h"
 #include "settings_win32.h"
 #include "text_table_win32.h"
+#include "wide_text_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,17 @@ std::string cp1251(const char* utf8) {
     return out;
 }
 
+// Read back wide, as the system shows it, and put into code page 1251 for comparing.
+std::string in_cp1251(const wchar_t* text) {
+    char out[512] = "";
+    WideCharToMultiByte(1251, 0, text, -1, out, sizeof out, nullptr, nullptr);
+    return out;
+}
+
 std::string window_text(HWND window) {
-    char text[512] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
+    wchar_t text[512] = L"";
+    GetWindowTextW(window, text, 512);
+    return in_cp1251(text);
 }
 
 class ConfigDialog : public ::testing::Test {
@@ -32,7 +40,7 @@ protected:
     void SetUp() override {
         init_texts();
         saved_ = text_block;
-        dialog_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONFIG), nullptr,
+        dialog_ = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CONFIG), nullptr,
                                      quiet_dialog, 0);
         ASSERT_NE(dialog_, nullptr);
     }
@@ -140,7 +148,7 @@ TEST_F(ConfigDialog, RussianAndBackLeavesEveryTextInEnglish) {
     apply_dialog_texts(dialog_, 10, 10);
     for (std::size_t i = 0; i < std::size(ids); ++i) EXPECT_EQ(item(ids[i]), english[i]) << ids[i];
     EXPECT_EQ(english[0], "Show stars");
-    EXPECT_EQ(set_item_text(gTexts, text_block, dialog_, IDC_SHOW_TEXT, 5), 1);
+    EXPECT_EQ(set_item_text(gTexts, text_block, dialog_, IDC_SHOW_TEXT, kTextShowText), 1);
 }
 
 // ---------------------------------------------------------------- city list
@@ -166,13 +174,14 @@ protected:
         HWND box = GetDlgItem(dialog_, IDC_CITY_LIST);
         SendMessageA(box, CB_RESETCONTENT, 0, 0);
         for (int i = 0; i < gCities.nCities; ++i)
-            SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(gCities.asName[i].c_str()));
+            SendMessageW(box, CB_ADDSTRING, 0,
+                         reinterpret_cast<LPARAM>(widen(gCities.asName[i].c_str(), city_code_page(text_block)).c_str()));
         return box;
     }
     static std::string box_text(HWND box, int position) {
-        char text[128] = "";
-        SendMessageA(box, CB_GETLBTEXT, position, reinterpret_cast<LPARAM>(text));
-        return text;
+        wchar_t text[128] = L"";
+        SendMessageW(box, CB_GETLBTEXT, position, reinterpret_cast<LPARAM>(text));
+        return in_cp1251(text);
     }
 };
 
@@ -238,6 +247,32 @@ TEST_F(CityList, DefaultCityOfTheStandardZone) {
 }
 
 // ---------------------------------------------------------------- code pages
+
+TEST(CodePageOnWindows, NamesOnlyWhereTheListsCodePageHoldsThem) {
+    const struct {
+        const wchar_t* name;
+        CodePage page;
+        const char* bytes;  // UTF-8 of what is stored, null when refused
+    } cases[] = {
+        {L"Zürich", kCp1252, "Zürich"}, {L"Zürich", kCp1251, nullptr},
+        {L"Москва", kCp1251, "Москва"}, {L"Москва", kCp1252, nullptr},
+        {L"Āpia", kCp1252, nullptr},  // no best fit to "Apia": another name than typed
+        {L"São Paulo", kCp1252, "São Paulo"}, {L"", kCp1251, ""},
+    };
+    for (const auto& c : cases) {
+        std::string out = "untouched";
+        const bool held = narrow(c.name, c.page, out);
+        EXPECT_EQ(held, c.bytes != nullptr) << c.page;
+        if (c.bytes == nullptr) {
+            EXPECT_EQ(out, "untouched");
+            continue;
+        }
+        char expected[64];
+        ASSERT_GE(utf8_to_codepage(c.bytes, expected, sizeof expected, c.page), 0);
+        EXPECT_EQ(out, expected);
+        EXPECT_EQ(widen(out.c_str(), c.page), c.name);
+    }
+}
 
 TEST(CodePageOnWindows, OurTablesMatchTheSystemConversion) {
     for (const auto page : {kCp1251, kCp1252}) {

@@ -1,0 +1,51 @@
+// The configuration run's dialog procedure: the glue between the host and the settings'
+// own dialog procedure.
+#include "host_internal.h"
+
+#include "config_dialog_ids.h"
+
+#define HOST_MODULE "sswproc"
+
+namespace {
+
+BOOL gbDialogPainted = FALSE;
+
+// Palettes are never made in this run, so their messages answer 0.
+BOOL is_palette_message(UINT uMsg) {
+    return uMsg == WM_ACTIVATE || uMsg == WM_QUERYNEWPALETTE || uMsg == WM_PALETTECHANGED || uMsg == WM_USER;
+}
+
+INT_PTR CALLBACK host_dialog_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (is_palette_message(uMsg)) return 0;
+    switch (uMsg) {
+    case WM_INITDIALOG: {
+        // The dialog's window is the system's: the object only stands for it in the map.
+        SaverWindow* pssw = new_window_object(nullptr, 0, 0, 0, 0);
+        HOST_ASSERT(pssw);
+        pssw->bOwnsWindow = FALSE;
+        pssw->hwnd = hDlg;
+        if (gpHost != nullptr) {
+            map_add(gpHost->map, hDlg, pssw);
+            gpHost->psswTop = pssw;
+        }
+        break;
+    }
+    case WM_PAINT:
+        if (!gbDialogPainted) {
+            gbDialogPainted = TRUE;
+            if (!scene_dialog_first_paint(hDlg)) SendMessageW(hDlg, WM_CLOSE, 0, 0);
+        }
+        break;
+    default:
+        break;
+    }
+    return config_dialog_proc(hDlg, uMsg, wParam, lParam);
+}
+
+}  // namespace
+
+int show_configuration_dialog(HWND hwndParent) {
+    const INT_PTR result =
+        DialogBoxParamW(ghInstance, MAKEINTRESOURCEW(IDD_CONFIG), hwndParent, host_dialog_proc, 0);
+    return static_cast<int>(result);
+}

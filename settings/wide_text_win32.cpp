@@ -1,0 +1,43 @@
+// Code-page texts onto and off the wide window calls.
+#include "wide_text_win32.h"
+
+#include <vector>
+
+std::wstring widen(const char* text, CodePage page) {
+    if (text == nullptr || text[0] == 0) return std::wstring();
+    const int n = MultiByteToWideChar(static_cast<UINT>(page), 0, text, -1, nullptr, 0);
+    if (n <= 0) return std::wstring();
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(static_cast<UINT>(page), 0, text, -1, &out[0], n);
+    out.resize(static_cast<std::size_t>(n - 1));
+    return out;
+}
+
+bool narrow(const wchar_t* text, CodePage page, std::string& out) {
+    if (text == nullptr || text[0] == 0) {
+        out.clear();
+        return true;
+    }
+    BOOL bUsedDefault = FALSE;
+    const int n = WideCharToMultiByte(static_cast<UINT>(page), WC_NO_BEST_FIT_CHARS, text, -1, nullptr, 0,
+                                      nullptr, &bUsedDefault);
+    if (n <= 0 || bUsedDefault) return false;
+    std::string converted(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(static_cast<UINT>(page), WC_NO_BEST_FIT_CHARS, text, -1, &converted[0], n, nullptr,
+                        &bUsedDefault);
+    converted.resize(static_cast<std::size_t>(n - 1));
+    // A best fit slipping through would store a different name than the one typed.
+    if (bUsedDefault || widen(converted.c_str(), page) != text) return false;
+    out.swap(converted);
+    return true;
+}
+
+void set_window_text(HWND window, const char* text, CodePage page) {
+    SetWindowTextW(window, widen(text, page).c_str());
+}
+
+std::wstring window_text(HWND window, std::size_t limit) {
+    std::vector<wchar_t> buffer(limit + 1, L'\0');
+    GetWindowTextW(window, buffer.data(), static_cast<int>(limit + 1));
+    return std::wstring(buffer.data());
+}

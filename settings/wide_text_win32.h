@@ -1,0 +1,18 @@
+// Texts reach controls through the wide calls, converted from their own code page, so
+// that Cyrillic and accented Latin read right whatever the system's ANSI code page is
+// (Windows tree only).
+#pragma once
+
+#include "codepage.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+
+std::wstring widen(const char* text, CodePage page);
+// The text in the code page; false (out untouched) when a character has no byte there.
+bool narrow(const wchar_t* text, CodePage page, std::string& out);
+void set_window_text(HWND window, const char* text, CodePage page);
+// At most limit characters of a window's text.
+std::wstring window_text(HWND window, std::size_t limit);
