@@ -93,6 +93,9 @@ void end_run(HostContext& host) {
         else
             delete_window_object(pssw);
     }
+    // Normally gone with the main window.
+    delete_palette_state(host.pPalette);
+    host.pPalette = nullptr;
     // A quit message posted by that destruction belongs to this run, not the next loop.
     MSG msgQuit;
     while (PeekMessageA(&msgQuit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
@@ -297,8 +300,13 @@ HGLRC make_gl_context(SaverWindow* pssw) {
     PIXELFORMATDESCRIPTOR pfd = {};
     if (!set_pixel_format(pssw->hdc, uRequest, &pfd)) return nullptr;
     if (is_generic_software(pfd.dwFlags)) pssw->uRequest |= kRequestGenericOnly;
-    // Displays of 256 colours or fewer want a logical palette here; the saver does not
-    // build one yet, so such a display shows the scene in the wrong colours.
+    if (pfd.dwFlags & PFD_NEED_PALETTE) {
+        // One palette per run: the full-screen run takes the system palette over.
+        if (gpHost->pPalette == nullptr)
+            gpHost->pPalette = create_palette_state(pssw->hdc, pfd, gpHost->mode == RunFullScreen);
+        if (gpHost->pPalette == nullptr) return nullptr;
+        realize_palette(gpHost->pPalette, pssw->hwnd, pssw->hdc, FALSE);
+    }
 
     HGLRC hglrc = pgl->hglrcShared;
     if (hglrc != nullptr)
@@ -337,8 +345,10 @@ BOOL start_gl(SaverWindow* pssw) {
 
 void set_viewport(SaverWindow* pssw) {
     // Before the context exists there is nothing to set; the context's start sets it.
-    if (pssw->hglrc != nullptr && wglGetCurrentContext() == pssw->hglrc)
-        glViewport(0, 0, pssw->iWidth, pssw->iHeight);
+    if (pssw->hglrc != nullptr && wglGetCurrentContext() == pssw->hglrc) {
+        const Viewport vp = scene_viewport(pssw);
+        glViewport(vp.x, vp.y, vp.cx, vp.cy);
+    }
 }
 
 void present_frame(SaverWindow* pssw) {

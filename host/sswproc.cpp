@@ -52,10 +52,6 @@ Fn load_proc(HMODULE hModule, const char* pszName) {
     return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(hModule, pszName)));
 }
 
-// 256-colour displays would answer palette messages here; without a palette every
-// palette message answers 0.
-LRESULT palette_message(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
 // Help asked for in the preview belongs to the display settings that own it.
 void forward_help(HWND hwndParent, UINT uMsg, LPARAM lParam) {
     if (uMsg == WM_CONTEXTMENU) {
@@ -156,8 +152,14 @@ LRESULT main_handler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
             KillTimer(hwnd, kFrameTimerId);
             guTimer = 0;
         }
-        // Its children, its context and its device context go with the object.
+        // Its children, its context and its device context go with the object; the
+        // palette leaves the device context before the context goes, and goes after it.
+        if (host != nullptr) unselect_palette(host->pPalette);
         if (pssw != nullptr && host != nullptr && host->psswTop == pssw) delete_window_object(pssw);
+        if (host != nullptr) {
+            delete_palette_state(host->pPalette);
+            host->pPalette = nullptr;
+        }
         PostQuitMessage(0);
         return 0;
     case WM_MOVE:
