@@ -51,7 +51,21 @@ void host_primary_viewport(int* px, int* py, int* pcx, int* pcy) {
 }
 
 int host_primary_dpi() {
-    // The system's DPI: the primary monitor's when the user signed in.
+    // The monitor's own DPI where the system can tell it (Windows 8.1 on): the user may
+    // have changed it since signing in.
+    using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    constexpr int kEffectiveDpi = 0;
+    if (const HMODULE hShcore = LoadLibraryA("SHCORE.DLL")) {
+        const auto pfnGetDpi = reinterpret_cast<GetDpiForMonitorFn>(
+            reinterpret_cast<void (*)()>(GetProcAddress(hShcore, "GetDpiForMonitor")));
+        UINT uDpiX = 0, uDpiY = 0;
+        const HMONITOR hmon = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+        const bool bKnown = pfnGetDpi != nullptr &&
+                            SUCCEEDED(pfnGetDpi(hmon, kEffectiveDpi, &uDpiX, &uDpiY)) && uDpiY > 0;
+        FreeLibrary(hShcore);
+        if (bKnown) return static_cast<int>(uDpiY);
+    }
+    // Else the system's: the primary monitor's when the user signed in.
     const HDC hdc = GetDC(nullptr);
     if (hdc == nullptr) return kBaseDpi;
     const int iDpi = GetDeviceCaps(hdc, LOGPIXELSY);
