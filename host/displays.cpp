@@ -17,7 +17,8 @@ BOOL CALLBACK add_monitor(HMONITOR hmon, HDC, LPRECT, LPARAM lParam) {
     mi.cbSize = sizeof mi;
     if (!GetMonitorInfoA(hmon, &mi)) return TRUE;
     if (mi.dwFlags & MONITORINFOF_PRIMARY) pList->iPrimary = static_cast<int>(pList->arc.size());
-    pList->arc.push_back({mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right, mi.rcMonitor.bottom});
+    pList->arc.push_back(
+        {mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right, mi.rcMonitor.bottom});
     return TRUE;
 }
 

@@ -12,8 +12,8 @@
 #define HOST_MODULE "palette"
 
 static_assert(sizeof(PaletteColour) == sizeof(PALETTEENTRY) &&
-              offsetof(PALETTEENTRY, peRed) == offsetof(PaletteColour, peRed) &&
-              offsetof(PALETTEENTRY, peFlags) == offsetof(PaletteColour, peFlags),
+                  offsetof(PALETTEENTRY, peRed) == offsetof(PaletteColour, peRed) &&
+                  offsetof(PALETTEENTRY, peFlags) == offsetof(PaletteColour, peFlags),
               "the portable palette entry must be the system's");
 static_assert(kPcReserved == PC_RESERVED && kPcNoCollapse == PC_NOCOLLAPSE,
               "the portable palette flags must be the system's");
@@ -68,14 +68,15 @@ void place_stock_colours(PaletteColour* aEntries) {
 void read_registry_colours(COLORREF* acr, int nColors) {
     HOST_ASSERT(nColors <= gNumStaticColors);
     HKEY hkey = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Colors", 0, KEY_READ, &hkey) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Colors", 0, KEY_READ, &hkey) !=
+        ERROR_SUCCESS)
         return;
     for (int i = 0; i < nColors; ++i) {
         char sz[kColourTextSize];
         DWORD cb = sizeof sz;
         DWORD dwType = 0;
-        if (RegQueryValueExA(hkey, kSysColourNames[i], nullptr, &dwType, reinterpret_cast<BYTE*>(sz),
-                             &cb) != ERROR_SUCCESS ||
+        if (RegQueryValueExA(hkey, kSysColourNames[i], nullptr, &dwType,
+                             reinterpret_cast<BYTE*>(sz), &cb) != ERROR_SUCCESS ||
             dwType != REG_SZ)
             continue;
         std::uint32_t uColour = 0;
@@ -176,12 +177,14 @@ LRESULT shared_handler(PaletteState* pps, HWND hwnd, UINT uMsg, WPARAM wParam, L
         SendMessageA(hwnd, WM_USER, bAppActive ? 0 : 1, 0);
         return 0;
     case WM_PALETTECHANGED:
-        if (reinterpret_cast<HWND>(wParam) != hwnd && !bAppActive) SendMessageA(hwnd, WM_USER, 1, 0);
+        if (reinterpret_cast<HWND>(wParam) != hwnd && !bAppActive)
+            SendMessageA(hwnd, WM_USER, 1, 0);
         return 0;
     case WM_USER: {
         send_to_children(hwnd, wParam, lParam);
         const SaverWindow* pssw = find_window_object(hwnd);
-        if (pssw != nullptr && pssw->hdc != nullptr && (pssw->hglrc != nullptr || pssw->iSubWindow != 0))
+        if (pssw != nullptr && pssw->hdc != nullptr &&
+            (pssw->hglrc != nullptr || pssw->iSubWindow != 0))
             realize_palette(pps, hwnd, pssw->hdc, wParam != 0);
         return 0;
     }
@@ -209,7 +212,7 @@ HPALETTE build_palette(PaletteState* pps) {
 PaletteState* create_palette_state(HDC hdc, const PIXELFORMATDESCRIPTOR& pfd, BOOL bTakeOver) {
     PaletteState* pps = new (std::nothrow) PaletteState{};
     if (pps == nullptr) return nullptr;
-    pps->format = {pfd.cColorBits, pfd.cRedBits,  pfd.cRedShift, pfd.cGreenBits,
+    pps->format = {pfd.cColorBits,  pfd.cRedBits,  pfd.cRedShift, pfd.cGreenBits,
                    pfd.cGreenShift, pfd.cBlueBits, pfd.cBlueShift};
     pps->hdc = hdc;
     pps->bTakeOver = bTakeOver;

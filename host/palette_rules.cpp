@@ -15,11 +15,11 @@ constexpr std::uint32_t kBlack = 0x02000000;
 }  // namespace
 
 const char* const kSysColourNames[gNumStaticColors] = {
-    "Scrollbar",     "Background",     "ActiveTitle",  "InactiveTitle",     "Menu",
-    "Window",        "WindowFrame",    "MenuText",     "WindowText",        "TitleText",
-    "ActiveBorder",  "InactiveBorder", "AppWorkspace", "Hilight",           "HilightText",
-    "ButtonFace",    "ButtonShadow",   "GrayText",     "ButtonText",        "InactiveTitleText",
-    "ButtonHilight", "ButtonDkShadow", "ButtonLight",  "InfoText",          "InfoWindow",
+    "Scrollbar",     "Background",     "ActiveTitle",  "InactiveTitle", "Menu",
+    "Window",        "WindowFrame",    "MenuText",     "WindowText",    "TitleText",
+    "ActiveBorder",  "InactiveBorder", "AppWorkspace", "Hilight",       "HilightText",
+    "ButtonFace",    "ButtonShadow",   "GrayText",     "ButtonText",    "InactiveTitleText",
+    "ButtonHilight", "ButtonDkShadow", "ButtonLight",  "InfoText",      "InfoWindow",
 };
 
 const std::uint32_t kBlackWhiteSysColours[gNumStaticColors] = {
@@ -40,8 +40,8 @@ bool format_components_valid(const PaletteFormat& fmt) {
 }
 
 std::uint8_t component_level(unsigned uIndex, int nbits, int iShift) {
-    const unsigned uValue = (iShift >= 0 && iShift < 32 ? uIndex >> iShift : 0) &
-                            ((1u << nbits) - 1);
+    const unsigned uValue =
+        (iShift >= 0 && iShift < 32 ? uIndex >> iShift : 0) & ((1u << nbits) - 1);
     switch (nbits) {
     case 1:
         return kLevels1[uValue];
@@ -53,8 +53,8 @@ std::uint8_t component_level(unsigned uIndex, int nbits, int iShift) {
 }
 
 bool is_332_format(const PaletteFormat& fmt) {
-    return fmt.cRedBits == 3 && fmt.cRedShift == 0 && fmt.cGreenBits == 3 &&
-           fmt.cGreenShift == 3 && fmt.cBlueBits == 2 && fmt.cBlueShift == 6;
+    return fmt.cRedBits == 3 && fmt.cRedShift == 0 && fmt.cGreenBits == 3 && fmt.cGreenShift == 3 &&
+           fmt.cBlueBits == 2 && fmt.cBlueShift == 6;
 }
 
 void fill_colour_cube(const PaletteFormat& fmt, bool bSystemPalette, PaletteColour* aEntries) {

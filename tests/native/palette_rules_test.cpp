@@ -10,6 +10,9 @@
 namespace {
 
 constexpr PaletteFormat k332 = {8, 3, 0, 3, 3, 2, 6};
+constexpr PaletteFormat k233 = {8, 2, 6, 3, 3, 3, 0};  // blue in the low bits
+constexpr PaletteFormat k121 = {4, 1, 0, 2, 1, 1, 3};  // 16 colours
+constexpr std::uint8_t kNc = kPcNoCollapse;
 
 // The system's stock palette: its 20 reserved colours, in order.
 const PaletteColour kStock[kReservedColours] = {
@@ -29,17 +32,17 @@ TEST(ColourCube, EntriesFromBitsAndShifts) {
         int iEntry;
         PaletteColour want;
     } cases[] = {
-        {"3-3-2: red from the low bits", k332, false, 256, 5, {200, 0, 0, kPcNoCollapse}},
-        {"3-3-2: green", k332, false, 256, 7 << 3, {0, 255, 0, kPcNoCollapse}},
-        {"3-3-2: blue from the top bits", k332, false, 256, 1 << 6, {0, 0, 116, kPcNoCollapse}},
-        {"3-3-2: a mix", k332, false, 256, 3 | 4 << 3 | 2 << 6, {139, 171, 191, kPcNoCollapse}},
-        {"3-3-2: black and white keep flags", k332, false, 256, 255, {255, 255, 255, kPcNoCollapse}},
+        {"3-3-2: red from the low bits", k332, false, 256, 5, {200, 0, 0, kNc}},
+        {"3-3-2: green", k332, false, 256, 7 << 3, {0, 255, 0, kNc}},
+        {"3-3-2: blue from the top bits", k332, false, 256, 1 << 6, {0, 0, 116, kNc}},
+        {"3-3-2: a mix", k332, false, 256, 3 | 4 << 3 | 2 << 6, {139, 171, 191, kNc}},
+        {"3-3-2: black and white keep flags", k332, false, 256, 255, {255, 255, 255, kNc}},
         {"whole system palette: black without flags", k332, true, 256, 0, {0, 0, 0, 0}},
         {"whole system palette: white without flags", k332, true, 256, 255, {255, 255, 255, 0}},
-        {"whole system palette: others keep them", k332, true, 256, 1, {63, 0, 0, kPcNoCollapse}},
-        {"2-3-3 with blue low", {8, 2, 6, 3, 3, 3, 0}, false, 256, 1 << 6 | 7, {116, 0, 255, kPcNoCollapse}},
-        {"4-bit 1-2-1", {4, 1, 0, 2, 1, 1, 3}, false, 16, 1 | 2 << 1 | 1 << 3, {255, 191, 255, kPcNoCollapse}},
-        {"4-bit: no system-palette flags below 256", {4, 1, 0, 2, 1, 1, 3}, true, 16, 0, {0, 0, 0, kPcNoCollapse}},
+        {"whole system palette: others keep them", k332, true, 256, 1, {63, 0, 0, kNc}},
+        {"2-3-3", k233, false, 256, 1 << 6 | 7, {116, 0, 255, kNc}},
+        {"4-bit 1-2-1", k121, false, 16, 1 | 2 << 1 | 1 << 3, {255, 191, 255, kNc}},
+        {"4-bit: no system-palette flags below 256", k121, true, 16, 0, {0, 0, 0, kNc}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(format_components_valid(c.fmt)) << c.what;
@@ -60,7 +63,7 @@ TEST(ColourCube, FormatsAPaletteCannotServe) {
     EXPECT_FALSE(format_components_valid({8, 4, 0, 2, 4, 2, 6}));
     EXPECT_FALSE(format_components_valid({8, 3, 0, 0, 3, 2, 6}));
     EXPECT_TRUE(is_332_format(k332));
-    EXPECT_FALSE(is_332_format({8, 2, 6, 3, 3, 3, 0}));
+    EXPECT_FALSE(is_332_format(k233));
 }
 
 TEST(ReservedColours, ExactOnesKeepTheirEntryOthersTakeTheNearestFreeOne) {

@@ -53,8 +53,8 @@ UINT palette_use() {
 
 void set_registry_colour(const char* pszName, const char* pszText) {
     HKEY hkey = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kColorsKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &hkey, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kColorsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &hkey, nullptr),
               ERROR_SUCCESS);
     if (pszText != nullptr)
         RegSetValueExA(hkey, pszName, 0, REG_SZ, reinterpret_cast<const BYTE*>(pszText),
@@ -126,7 +126,9 @@ TEST_F(Palette, SharedThreeThreeTwoKeepsTheReservedColoursAndTheSystemColours) {
     PALETTEENTRY ape[256] = {};
     ASSERT_EQ(GetPaletteEntries(pps->hPal, 0, 256, ape), 256u);
     PALETTEENTRY apeStock[20] = {};
-    ASSERT_EQ(GetPaletteEntries(static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), 0, 20, apeStock), 20u);
+    ASSERT_EQ(
+        GetPaletteEntries(static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), 0, 20, apeStock),
+        20u);
     int nReserved = 0;
     for (const PALETTEENTRY& pe : ape) nReserved += pe.peFlags == 0;
     EXPECT_EQ(nReserved, 20);
@@ -135,7 +137,8 @@ TEST_F(Palette, SharedThreeThreeTwoKeepsTheReservedColoursAndTheSystemColours) {
         for (const PALETTEENTRY& pe : ape)
             bFound |= pe.peFlags == 0 && pe.peRed == stock.peRed && pe.peGreen == stock.peGreen &&
                       pe.peBlue == stock.peBlue;
-        EXPECT_TRUE(bFound) << int{stock.peRed} << "," << int{stock.peGreen} << "," << int{stock.peBlue};
+        EXPECT_TRUE(bFound) << int{stock.peRed} << "," << int{stock.peGreen} << ","
+                            << int{stock.peBlue};
     }
 
     realize_palette(pps, hwnd, hdc, FALSE);
@@ -215,10 +218,12 @@ TEST_F(Palette, GivenBackFromTheRegistryWhereItHasThemElseAsTheyWere) {
     std::snprintf(sz, sizeof sz, "%d %d %d", GetRValue(cr), GetGValue(cr), GetBValue(cr));
     set_registry_colour("Window", sz);
     const COLORREF crInfo = before.acr[COLOR_INFOBK];
-    std::snprintf(sz, sizeof sz, "%d %d %d", GetRValue(crInfo), GetGValue(crInfo), GetBValue(crInfo));
+    std::snprintf(sz, sizeof sz, "%d %d %d", GetRValue(crInfo), GetGValue(crInfo),
+                  GetBValue(crInfo));
     set_registry_colour("InfoWindow", sz);
     const COLORREF crText = before.acr[COLOR_WINDOWTEXT];
-    std::snprintf(sz, sizeof sz, "%d %d %d", GetRValue(crText), GetGValue(crText), GetBValue(crText));
+    std::snprintf(sz, sizeof sz, "%d %d %d", GetRValue(crText), GetGValue(crText),
+                  GetBValue(crText));
     set_registry_colour("WindowText", sz);
     const INT iWindow = COLOR_WINDOW;
     SetSysColors(1, &iWindow, &before.acr[COLOR_WINDOW]);
