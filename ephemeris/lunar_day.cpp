@@ -92,8 +92,7 @@ LunarDayPlan plan_lunar_day(const DateRecord& now) {
         normalise_date(R);
         d_R = days_since_j2000(R);
         rs = find_rise_set(R, kMoon, false);
-        if (rs.rise > kCodeMagnitude || rs.rise < -kCodeMagnitude || rs.set > kCodeMagnitude ||
-            rs.set < -kCodeMagnitude) {
+        if (is_rise_set_marker(rs.rise) || is_rise_set_marker(rs.set)) {
             plan.countable = false;
             return plan;
         }

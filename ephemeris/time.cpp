@@ -137,3 +137,11 @@ char* format_clock(char* buffer, std::size_t size, double hours) {
     std::snprintf(buffer, size, "%02d:%02d", h, minutes);
     return buffer;
 }
+
+long long round_half_up(double value) {
+    if (std::isnan(value)) return 0;
+    if (value > 1e15) value = 1e15;
+    if (value < -1e15) value = -1e15;
+    const double whole = std::floor(value);
+    return static_cast<long long>(whole) + (value - whole >= 0.5 ? 1 : 0);
+}

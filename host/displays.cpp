@@ -57,8 +57,7 @@ int host_primary_dpi() {
     using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
     constexpr int kEffectiveDpi = 0;
     if (const HMODULE hShcore = LoadLibraryA("SHCORE.DLL")) {
-        const auto pfnGetDpi = reinterpret_cast<GetDpiForMonitorFn>(
-            reinterpret_cast<void (*)()>(GetProcAddress(hShcore, "GetDpiForMonitor")));
+        const auto pfnGetDpi = load_proc<GetDpiForMonitorFn>(hShcore, "GetDpiForMonitor");
         UINT uDpiX = 0, uDpiY = 0;
         const HMONITOR hmon = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
         const bool bKnown = pfnGetDpi != nullptr &&

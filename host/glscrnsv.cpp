@@ -32,11 +32,6 @@ FrameHook gpfnFrameHook = nullptr;
 
 using PwdChangePasswordFn = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, DWORD);
 
-template <typename Fn>
-Fn load_proc(HMODULE hModule, const char* pszName) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(hModule, pszName)));
-}
-
 BOOL read_windows_95_family() {
     OSVERSIONINFOA osvi = {};
     osvi.dwOSVersionInfoSize = sizeof osvi;
@@ -58,7 +53,7 @@ void start_run(HostContext& host) {
     host.psswGL = nullptr;
     host.bDisplayModeChanged = FALSE;
     host.pssc = nullptr;
-    host.pPalette = nullptr;
+    host.palette = {};
     gpHost = &host;
 
     // The scene's random numbers come from this generator; the first draws are discarded.
@@ -94,14 +89,13 @@ void end_run(HostContext& host) {
             delete_window_object(pssw);
     }
     // Normally gone with the main window.
-    delete_palette_state(host.pPalette);
-    host.pPalette = nullptr;
+    delete_palette_state(&host.palette);
     // A quit message posted by that destruction belongs to this run, not the next loop.
     MSG msgQuit;
     while (PeekMessageA(&msgQuit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
     restore_display_mode();
-    UnregisterClassA("WindowsScreenSaverClass", ghInstance);
+    UnregisterClassA(kSaverWindowClass, ghInstance);
     gpHost = nullptr;
 }
 
@@ -302,10 +296,10 @@ HGLRC make_gl_context(SaverWindow* pssw) {
     if (is_generic_software(pfd.dwFlags)) pssw->uRequest |= kRequestGenericOnly;
     if (pfd.dwFlags & PFD_NEED_PALETTE) {
         // One palette per run: the full-screen run takes the system palette over.
-        if (gpHost->pPalette == nullptr)
-            gpHost->pPalette = create_palette_state(pssw->hdc, pfd, gpHost->mode == RunFullScreen);
-        if (gpHost->pPalette == nullptr) return nullptr;
-        realize_palette(gpHost->pPalette, pssw->hwnd, pssw->hdc, FALSE);
+        PaletteState& palette = gpHost->palette;
+        if (palette.hPal == nullptr)
+            palette = create_palette_state(pssw->hdc, pfd, gpHost->mode == RunFullScreen);
+        realize_palette(&palette, pssw->hwnd, pssw->hdc, FALSE);
     }
 
     HGLRC hglrc = pgl->hglrcShared;

@@ -10,6 +10,7 @@
 #include "display_rules.h"
 #include "host.h"
 #include "host_rules.h"
+#include "host_win32.h"
 #include "palette_rules.h"
 #include "scene_host.h"
 
@@ -20,7 +21,25 @@
 // Exit code of a run that ended through a failed assertion (as the C runtime's abort).
 constexpr int kAssertExitCode = 3;
 
+// The logical palette of a display with 256 colours or fewer.
 struct PaletteState;
+typedef LRESULT (*PaletteHandler)(PaletteState* pps, HWND hwnd, UINT uMsg, WPARAM wParam,
+                                  LPARAM lParam);
+
+struct PaletteState {
+    HPALETTE hPal;
+    BOOL bSystemPalette;   // uses the whole system palette, the reserved colours included
+    BOOL bTakeOver;        // the full-screen run's strategy; else shared with the desktop
+    BOOL bFlushPending;    // flush the system palette before the next realisation
+    BOOL bSysColorsTaken;  // the system colours are black and white for us
+    UINT uSavedUse;        // the system palette use found at creation
+    PaletteFormat format;
+    PaletteHandler pfnHandler;
+    HWND hwnd;             // where the palette was realised last
+    HDC hdc;
+    int nEntries;
+    COLORREF acrSaved[gNumStaticColors];  // the system colours to give back
+};
 
 // The surface the scene asked for, shared by the run's window objects.
 struct GlConfig {
@@ -58,7 +77,7 @@ struct HostContext {
     SaverWindow* psswGL;
     BOOL bAppActive;
     RunMode mode;
-    PaletteState* pPalette;
+    PaletteState palette;     // hPal null while the run has none
     SceneContext* pssc;
     GlConfig gl;
     WindowMap map;
@@ -105,31 +124,14 @@ void delete_window_object(SaverWindow* pssw);
 SaverWindow* find_window_object(HWND hwnd);
 
 // ---- palette (displays with 256 colours or fewer)
-typedef LRESULT (*PaletteHandler)(PaletteState* pps, HWND hwnd, UINT uMsg, WPARAM wParam,
-                                  LPARAM lParam);
-
-struct PaletteState {
-    HPALETTE hPal;
-    BOOL bSystemPalette;   // uses the whole system palette, the reserved colours included
-    BOOL bTakeOver;        // the full-screen run's strategy; else shared with the desktop
-    BOOL bFlushPending;    // flush the system palette before the next realisation
-    BOOL bSysColorsTaken;  // the system colours are black and white for us
-    UINT uSavedUse;        // the system palette use found at creation
-    PaletteFormat format;
-    PaletteHandler pfnHandler;
-    HWND hwnd;             // where the palette was realised last
-    HDC hdc;
-    int nEntries;
-    COLORREF acrSaved[gNumStaticColors];  // the system colours to give back
-};
-
-// Null only when memory runs out; a palette the system refuses ends the program.
-PaletteState* create_palette_state(HDC hdc, const PIXELFORMATDESCRIPTOR& pfd, BOOL bTakeOver);
+// A palette the system refuses ends the program.
+PaletteState create_palette_state(HDC hdc, const PIXELFORMATDESCRIPTOR& pfd, BOOL bTakeOver);
 HPALETTE build_palette(PaletteState* pps);
 void realize_palette(PaletteState* pps, HWND hwnd, HDC hdc, BOOL bBackground);
 // The stock palette back into the device context: before the GL context goes.
 void unselect_palette(PaletteState* pps);
-// Gives back what the run took of the system palette and colours; deletes the palette.
+// Gives back what the run took of the system palette and colours, deletes the palette
+// and empties the state; nothing to do when it holds none.
 void delete_palette_state(PaletteState* pps);
 // The run's palette handler for WM_ACTIVATE, WM_SYSCOLORCHANGE, WM_QUERYNEWPALETTE,
 // WM_PALETTECHANGED and WM_USER; 0 while the run has no palette.
@@ -148,7 +150,7 @@ LRESULT CALLBACK windowed_window_proc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARA
 LRESULT object_proc(SaverWindow* pssw, HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 LRESULT close_rules(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void frame_walk(SaverWindow* pssw);
-// Per-run state of the procedures (first paint, timer, closing, reference position).
+// Starts the procedures' state of a run afresh (first paint, timer, closing, input method).
 void reset_window_procs(BOOL bNoCloseOnInput);
 void setup_password_check();
 void release_password_check();

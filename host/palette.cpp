@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
-#include <new>
 
 #define HOST_MODULE "palette"
 
@@ -209,22 +208,21 @@ HPALETTE build_palette(PaletteState* pps) {
     return create_logical_palette(aEntries, nEntries);
 }
 
-PaletteState* create_palette_state(HDC hdc, const PIXELFORMATDESCRIPTOR& pfd, BOOL bTakeOver) {
-    PaletteState* pps = new (std::nothrow) PaletteState{};
-    if (pps == nullptr) return nullptr;
-    pps->format = {pfd.cColorBits,  pfd.cRedBits,  pfd.cRedShift, pfd.cGreenBits,
-                   pfd.cGreenShift, pfd.cBlueBits, pfd.cBlueShift};
-    pps->hdc = hdc;
-    pps->bTakeOver = bTakeOver;
-    pps->bSystemPalette = bTakeOver || (pfd.dwFlags & PFD_NEED_SYSTEM_PALETTE) != 0;
-    pps->bFlushPending = !bTakeOver;
-    if (pps->bSystemPalette) pps->uSavedUse = GetSystemPaletteUse(hdc);
-    pps->nEntries = palette_entry_count(pps->format);
-    const HPALETTE hPal = build_palette(pps);
+PaletteState create_palette_state(HDC hdc, const PIXELFORMATDESCRIPTOR& pfd, BOOL bTakeOver) {
+    PaletteState ps = {};
+    ps.format = {pfd.cColorBits,  pfd.cRedBits,  pfd.cRedShift, pfd.cGreenBits,
+                 pfd.cGreenShift, pfd.cBlueBits, pfd.cBlueShift};
+    ps.hdc = hdc;
+    ps.bTakeOver = bTakeOver;
+    ps.bSystemPalette = bTakeOver || (pfd.dwFlags & PFD_NEED_SYSTEM_PALETTE) != 0;
+    ps.bFlushPending = !bTakeOver;
+    if (ps.bSystemPalette) ps.uSavedUse = GetSystemPaletteUse(hdc);
+    ps.nEntries = palette_entry_count(ps.format);
+    const HPALETTE hPal = build_palette(&ps);
     HOST_ASSERT(hPal);
-    pps->hPal = hPal;
-    pps->pfnHandler = bTakeOver ? take_over_handler : shared_handler;
-    return pps;
+    ps.hPal = hPal;
+    ps.pfnHandler = bTakeOver ? take_over_handler : shared_handler;
+    return ps;
 }
 
 void realize_palette(PaletteState* pps, HWND hwnd, HDC hdc, BOOL bBackground) {
@@ -257,12 +255,12 @@ void realize_palette(PaletteState* pps, HWND hwnd, HDC hdc, BOOL bBackground) {
 }
 
 void unselect_palette(PaletteState* pps) {
-    if (pps != nullptr && pps->hdc != nullptr)
+    if (pps->hPal != nullptr && pps->hdc != nullptr)
         SelectPalette(pps->hdc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), TRUE);
 }
 
 void delete_palette_state(PaletteState* pps) {
-    if (pps == nullptr) return;
+    if (pps->hPal == nullptr) return;
     // The window's device context may be gone: the system palette belongs to the screen.
     const HDC hdcScreen = GetDC(nullptr);
     give_back_system_colours(pps, hdcScreen);
@@ -272,11 +270,11 @@ void delete_palette_state(PaletteState* pps) {
     }
     ReleaseDC(nullptr, hdcScreen);
     DeleteObject(pps->hPal);
-    delete pps;
+    *pps = PaletteState{};
 }
 
 LRESULT palette_message(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    PaletteState* pps = gpHost != nullptr ? gpHost->pPalette : nullptr;
-    if (pps == nullptr) return 0;
+    if (gpHost == nullptr || gpHost->palette.hPal == nullptr) return 0;
+    PaletteState* pps = &gpHost->palette;
     return pps->pfnHandler(pps, hwnd, uMsg, wParam, lParam);
 }

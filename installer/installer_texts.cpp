@@ -1,6 +1,8 @@
 // The installer's texts, written as UTF-8 and converted to code page 1251 at compile time.
 #include "installer_texts.h"
 
+#include "codepage.h"
+
 #include <array>
 #include <cstring>
 #include <iterator>
@@ -40,15 +42,5 @@ void build_texts() {
     reset_text_table(gTexts, kSharedTextSize, true);
     store_text_rows(gTexts, kRows, std::size(kRows), kEncoded.bytes);
 }
-
-bool set_text(int number, int block, const char* text, std::size_t size) {
-    return table_set_text(gTexts, number, block, text, size);
-}
-
-char* get_text(char* destination, std::size_t size, int number) {
-    return table_get_text(gTexts, text_block, destination, size, number);
-}
-
-char* text_buffer() { return gTexts.pszShared; }
 
 }  // namespace installer

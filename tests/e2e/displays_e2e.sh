@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The saver on a large screen at two pixel densities, checked on screenshots:
-# displays_e2e.sh SAVER WINE-RUN [ITS OPTIONS...], on a display of its own (2048x1536).
+# displays_e2e.sh SAVER WINE-RUN [ITS OPTIONS...], on a 2048x1536 virtual screen.
 #   - the full-screen window covers the screen and draws the sky there at 96 and 192 DPI;
 #   - at 192 DPI the panel is twice as tall as at 96 (1.8 to 2.2 times): its texts keep
 #     their size on the desk on a screen of twice the pixel density.
@@ -10,14 +10,11 @@ saver=$1
 shift
 wine_run=("$@")
 
-failures=0
-ok() { echo "ok   $*"; }
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-tmp=$(mktemp -d)
-trap 'rm -rf -- "$tmp"' EXIT
+# shellcheck disable=SC2034  # read by e2e_common.sh
+e2e_screen=2048x1536
+source "$(dirname -- "$0")/e2e_common.sh"
 
 read -r width height < <(xwd -root -silent | convert xwd:- -format '%w %h\n' info:)
-sky='srgb(5,10,30)'
 
 reg() { "${wine_run[@]}" reg "$@" >/dev/null 2>&1; }
 key='HKCU\Software\Brindlecote\Corvelle\Setting'
@@ -30,28 +27,11 @@ reg add "$key" /v ShowText /t REG_BINARY /d 01 /f
 reg add "$key" /v Latitude /t REG_BINARY /d "$(perl -e 'print unpack("H*", pack("d<", 55.75))')" /f
 reg add "$key" /v Longitude /t REG_BINARY /d "$(perl -e 'print unpack("H*", pack("d<", 37.62))')" /f
 
-# shoot DPI: runs "/s" with that DPI, saves $tmp/dpi-DPI.png once the scene has drawn.
+# shoot DPI: the saver's screen at that DPI in $tmp/dpi-DPI.png.
 shoot() {
-  local dpi=$1 png=$tmp/dpi-$1.png i pid
-  reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f
-  xdotool mousemove 1 1
-  "${wine_run[@]}" "$saver" /s </dev/null >/dev/null 2>&1 &
-  pid=$!
-  for ((i = 0; i < 300; i++)); do
-    xwd -root -silent | convert xwd:- "$png" 2>/dev/null
-    [[ $(convert "$png" -format "%[pixel:p{2,$((height / 2))}] %[pixel:p{$((width - 3)),$((height / 4))}]" info:) \
-       == "$sky $sky" ]] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  sleep 1
-  xwd -root -silent | convert xwd:- "$png"
-  xdotool mousemove 400 400
-  sleep 0.3
-  xdotool mousemove 600 500
-  for ((i = 0; i < 300; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "$dpi DPI: the saver did not end on a mouse move"; }
-  wait "$pid" 2>/dev/null
+  reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f
+  shoot_saver "$tmp/dpi-$1.png" "2,$((height / 2)) $((width - 3)),$((height / 4))" \
+    "${wine_run[@]}" "$saver" /s
 }
 
 # The panel's height in pixels: its text colour, (0.8, 0.8, 1.0) at 0.7 over the sky, in
@@ -83,5 +63,4 @@ else
   fail "panel heights ${h96:-none} at 96 DPI and ${h192:-none} at 192"
 fi
 
-echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
-exit $((failures > 0))
+finish

@@ -29,6 +29,7 @@ bool is_time_or_marker(double v) {
 
 TEST(Almanac, MoscowInJuneAtNoon) {
     ScopedPlace place(55.0, 37.0);
+    ScopedOffset offset(3.0);
     const Almanac a = fresh_almanac(utc_of_local(2006, 6, 10, 12.0, 3.0), 3.0);
     EXPECT_NEAR(a.sun_rise, 3.75, 0.25);
     EXPECT_NEAR(a.sun_set, 21.15, 0.25);
@@ -41,7 +42,6 @@ TEST(Almanac, MoscowInJuneAtNoon) {
     EXPECT_GT(std::strlen(a.lunar_day_text), 0u);
 
     // The rising in the record is the day's search measured from local midnight.
-    local_offset_hours = 3.0;
     const DateRecord start = local_day_start(2006, 6, 10);
     const RiseSet rs = find_rise_set(start, kSun, false);
     EXPECT_DOUBLE_EQ(a.sun_rise, (rs.rise - days_since_j2000(start)) * 24);
@@ -75,7 +75,7 @@ TEST(Almanac, PolarDayAndNightAreMarkers) {
 TEST(Almanac, FirstDayOfPolarDayAndNightKeepsItsMarkers) {
     for (double lat : {67.5, 68.5, 69.6, -67.5, -69.6}) {
         ScopedPlace place(lat, 15.0);
-        local_offset_hours = 1.0;
+        ScopedOffset offset(1.0);
         int switches = 0;
         bool previous_had_events = true;
         for (int day = 0; day < 366; ++day) {
@@ -83,7 +83,7 @@ TEST(Almanac, FirstDayOfPolarDayAndNightKeepsItsMarkers) {
             normalise_date(start);
             const RiseSet own = find_rise_set(local_day_start(start.year, start.month, start.day),
                                               kSun, false);
-            const bool polar = is_code(own.rise) && is_code(own.set);
+            const bool polar = is_rise_set_marker(own.rise) && is_rise_set_marker(own.set);
             if (polar && previous_had_events) {
                 ++switches;
                 const Almanac a =
@@ -93,11 +93,9 @@ TEST(Almanac, FirstDayOfPolarDayAndNightKeepsItsMarkers) {
                 EXPECT_EQ(a.sun_set, marker) << lat << " day " << day;
             }
             previous_had_events = !polar;
-            local_offset_hours = 1.0;
         }
         EXPECT_GE(switches, 2) << lat;  // the polar day and the polar night begin
     }
-    local_offset_hours = 0;
 }
 
 TEST(Almanac, AzimuthIsSignedFromTheSouth) {

@@ -2,6 +2,7 @@
 // OpenGL pixel format there, so the format is described by hand as a 3-3-2 one): what the
 // logical palette holds, what each strategy does to the system palette and the system
 // colours, and that everything taken is given back.
+#include "gl_window.h"
 #include "host_internal.h"
 
 #include <gtest/gtest.h>
@@ -80,14 +81,7 @@ LRESULT CALLBACK palette_window_proc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM
 class Palette : public ::testing::Test {
 protected:
     void SetUp() override {
-        WNDCLASSA wc = {};
-        wc.style = CS_OWNDC;
-        wc.lpfnWndProc = palette_window_proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "CorvellePaletteTest";
-        RegisterClassA(&wc);
-        hwnd = CreateWindowA(wc.lpszClassName, "palette", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150,
-                             nullptr, nullptr, wc.hInstance, nullptr);
+        hwnd = create_test_window("CorvellePaletteTest", palette_window_proc, 200, 150);
         ASSERT_NE(hwnd, nullptr);
         hdc = GetDC(hwnd);
         ASSERT_TRUE(GetDeviceCaps(hdc, RASTERCAPS) & RC_PALETTE) << "needs a 256-colour display";
@@ -117,14 +111,13 @@ protected:
 };
 
 TEST_F(Palette, SharedThreeThreeTwoKeepsTheReservedColoursAndTheSystemColours) {
-    PaletteState* pps = create_palette_state(hdc, format_332(0), FALSE);
-    ASSERT_NE(pps, nullptr);
-    EXPECT_FALSE(pps->bSystemPalette);
-    EXPECT_TRUE(pps->bFlushPending);
-    EXPECT_EQ(pps->nEntries, 256);
+    PaletteState ps = create_palette_state(hdc, format_332(0), FALSE);
+    EXPECT_FALSE(ps.bSystemPalette);
+    EXPECT_TRUE(ps.bFlushPending);
+    EXPECT_EQ(ps.nEntries, 256);
 
     PALETTEENTRY ape[256] = {};
-    ASSERT_EQ(GetPaletteEntries(pps->hPal, 0, 256, ape), 256u);
+    ASSERT_EQ(GetPaletteEntries(ps.hPal, 0, 256, ape), 256u);
     PALETTEENTRY apeStock[20] = {};
     ASSERT_EQ(
         GetPaletteEntries(static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), 0, 20, apeStock),
@@ -141,53 +134,51 @@ TEST_F(Palette, SharedThreeThreeTwoKeepsTheReservedColoursAndTheSystemColours) {
                             << int{stock.peBlue};
     }
 
-    realize_palette(pps, hwnd, hdc, FALSE);
-    EXPECT_FALSE(pps->bFlushPending);
-    EXPECT_FALSE(pps->bSysColorsTaken);
-    EXPECT_EQ(GetCurrentObject(hdc, OBJ_PAL), pps->hPal);
+    realize_palette(&ps, hwnd, hdc, FALSE);
+    EXPECT_FALSE(ps.bFlushPending);
+    EXPECT_FALSE(ps.bSysColorsTaken);
+    EXPECT_EQ(GetCurrentObject(hdc, OBJ_PAL), ps.hPal);
     EXPECT_TRUE(SysColours::now() == before);
-    delete_as_the_run_does(pps);
+    delete_as_the_run_does(&ps);
     EXPECT_EQ(GetCurrentObject(hdc, OBJ_PAL), GetStockObject(DEFAULT_PALETTE));
 }
 
 TEST_F(Palette, SharedWholeSystemPaletteTakesTheColoursAndGivesThemBackAtTheEnd) {
-    PaletteState* pps = create_palette_state(hdc, format_332(PFD_NEED_SYSTEM_PALETTE), FALSE);
-    ASSERT_NE(pps, nullptr);
-    EXPECT_TRUE(pps->bSystemPalette);
+    PaletteState ps = create_palette_state(hdc, format_332(PFD_NEED_SYSTEM_PALETTE), FALSE);
+    EXPECT_TRUE(ps.bSystemPalette);
     PALETTEENTRY ape[256] = {};
-    ASSERT_EQ(GetPaletteEntries(pps->hPal, 0, 256, ape), 256u);
+    ASSERT_EQ(GetPaletteEntries(ps.hPal, 0, 256, ape), 256u);
     EXPECT_EQ(ape[0].peFlags, 0);
     EXPECT_EQ(ape[255].peFlags, 0);
     EXPECT_EQ(ape[1].peFlags, PC_NOCOLLAPSE);
 
-    realize_palette(pps, hwnd, hdc, FALSE);
-    EXPECT_TRUE(pps->bSysColorsTaken);
+    realize_palette(&ps, hwnd, hdc, FALSE);
+    EXPECT_TRUE(ps.bSysColorsTaken);
     EXPECT_TRUE(SysColours::now().black_and_white());
     EXPECT_EQ(palette_use(), static_cast<UINT>(SYSPAL_NOSTATIC));
 
     // Sent to the background: the desktop gets its colours back; in front again: taken.
-    realize_palette(pps, hwnd, hdc, TRUE);
-    EXPECT_FALSE(pps->bSysColorsTaken);
+    realize_palette(&ps, hwnd, hdc, TRUE);
+    EXPECT_FALSE(ps.bSysColorsTaken);
     EXPECT_TRUE(SysColours::now() == before);
     EXPECT_EQ(palette_use(), static_cast<UINT>(SYSPAL_STATIC));
-    realize_palette(pps, hwnd, hdc, FALSE);
+    realize_palette(&ps, hwnd, hdc, FALSE);
     EXPECT_TRUE(SysColours::now().black_and_white());
 
     // A preview or windowed run ends while in front: nothing may stay black and white.
-    delete_as_the_run_does(pps);
+    delete_as_the_run_does(&ps);
 }
 
 TEST_F(Palette, TakeOverOwnsThePaletteWhileRunningAndLeavesTheColoursAlone) {
-    PaletteState* pps = create_palette_state(hdc, format_332(0), TRUE);
-    ASSERT_NE(pps, nullptr);
-    EXPECT_TRUE(pps->bSystemPalette);
-    EXPECT_FALSE(pps->bFlushPending);
-    EXPECT_EQ(pps->uSavedUse, static_cast<UINT>(SYSPAL_STATIC));
-    realize_palette(pps, hwnd, hdc, FALSE);
+    PaletteState ps = create_palette_state(hdc, format_332(0), TRUE);
+    EXPECT_TRUE(ps.bSystemPalette);
+    EXPECT_FALSE(ps.bFlushPending);
+    EXPECT_EQ(ps.uSavedUse, static_cast<UINT>(SYSPAL_STATIC));
+    realize_palette(&ps, hwnd, hdc, FALSE);
     EXPECT_EQ(palette_use(), static_cast<UINT>(SYSPAL_NOSTATIC));
-    EXPECT_FALSE(pps->bSysColorsTaken);
+    EXPECT_FALSE(ps.bSysColorsTaken);
     EXPECT_TRUE(SysColours::now() == before);
-    delete_as_the_run_does(pps);
+    delete_as_the_run_does(&ps);
 }
 
 TEST_F(Palette, GivenBackFromTheRegistryWhereItHasThemElseAsTheyWere) {
@@ -202,11 +193,10 @@ TEST_F(Palette, GivenBackFromTheRegistryWhereItHasThemElseAsTheyWere) {
     set_registry_colour("Window", "1 2 3");
     set_registry_colour("WindowText", szLong);
 
-    PaletteState* pps = create_palette_state(hdc, format_332(PFD_NEED_SYSTEM_PALETTE), FALSE);
-    ASSERT_NE(pps, nullptr);
-    realize_palette(pps, hwnd, hdc, FALSE);
+    PaletteState ps = create_palette_state(hdc, format_332(PFD_NEED_SYSTEM_PALETTE), FALSE);
+    realize_palette(&ps, hwnd, hdc, FALSE);
     ASSERT_TRUE(SysColours::now().black_and_white());
-    delete_as_the_run_does(pps);
+    delete_as_the_run_does(&ps);
 
     EXPECT_EQ(GetSysColor(COLOR_WINDOW) & 0xFFFFFF, RGB(1, 2, 3));
     EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), crWindowText);
@@ -242,26 +232,26 @@ TEST_F(Palette, HandlerRebuildsOnColourChangesAndStepsBackForOtherPrograms) {
     gpHost = &host;
 
     EXPECT_EQ(SendMessageA(hwnd, WM_PALETTECHANGED, 0, 0), 0) << "no palette: 0";
-    host.pPalette = create_palette_state(hdc, format_332(PFD_NEED_SYSTEM_PALETTE), FALSE);
-    ASSERT_NE(host.pPalette, nullptr);
-    realize_palette(host.pPalette, hwnd, hdc, FALSE);
-    ASSERT_TRUE(host.pPalette->bSysColorsTaken);
+    host.palette = create_palette_state(hdc, format_332(PFD_NEED_SYSTEM_PALETTE), FALSE);
+    realize_palette(&host.palette, hwnd, hdc, FALSE);
+    ASSERT_TRUE(host.palette.bSysColorsTaken);
 
-    const HPALETTE hpalOld = host.pPalette->hPal;
+    const HPALETTE hpalOld = host.palette.hPal;
     SendMessageA(hwnd, WM_SYSCOLORCHANGE, 0, 0);
-    EXPECT_NE(host.pPalette->hPal, hpalOld);
-    EXPECT_EQ(GetCurrentObject(hdc, OBJ_PAL), host.pPalette->hPal);
-    EXPECT_TRUE(host.pPalette->bSysColorsTaken) << "still in front";
+    EXPECT_NE(host.palette.hPal, hpalOld);
+    EXPECT_EQ(GetCurrentObject(hdc, OBJ_PAL), host.palette.hPal);
+    EXPECT_TRUE(host.palette.bSysColorsTaken) << "still in front";
     EXPECT_EQ(SendMessageA(hwnd, WM_QUERYNEWPALETTE, 0, 0), 1);
 
     // Another program realised its palette while we are inactive: step back.
     host.bAppActive = FALSE;
     SendMessageA(hwnd, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(GetDesktopWindow()), 0);
-    EXPECT_FALSE(host.pPalette->bSysColorsTaken);
+    EXPECT_FALSE(host.palette.bSysColorsTaken);
     EXPECT_TRUE(SysColours::now() == before);
 
-    unselect_palette(host.pPalette);
-    delete_palette_state(host.pPalette);
+    unselect_palette(&host.palette);
+    delete_palette_state(&host.palette);
+    EXPECT_EQ(host.palette.hPal, nullptr) << "the state is empty again";
     gpHost = nullptr;
 }
 
