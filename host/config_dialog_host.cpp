@@ -10,13 +10,15 @@ namespace {
 
 BOOL gbDialogPainted = FALSE;
 
-// Palettes are never made in this run, so their messages answer 0.
+// These go to the run's palette handler, never to the settings' procedure. No palette is
+// made in this run, so the handler answers 0.
 BOOL is_palette_message(UINT uMsg) {
-    return uMsg == WM_ACTIVATE || uMsg == WM_QUERYNEWPALETTE || uMsg == WM_PALETTECHANGED || uMsg == WM_USER;
+    return uMsg == WM_ACTIVATE || uMsg == WM_QUERYNEWPALETTE || uMsg == WM_PALETTECHANGED ||
+           uMsg == WM_USER;
 }
 
 INT_PTR CALLBACK host_dialog_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (is_palette_message(uMsg)) return 0;
+    if (is_palette_message(uMsg)) return palette_message(hDlg, uMsg, wParam, lParam);
     switch (uMsg) {
     case WM_INITDIALOG: {
         // The dialog's window is the system's: the object only stands for it in the map.

@@ -53,7 +53,7 @@ void start_run(HostContext& host) {
     host.psswGL = nullptr;
     host.bDisplayModeChanged = FALSE;
     host.pssc = nullptr;
-    host.pPalette = nullptr;
+    host.palette = {};
     gpHost = &host;
 
     // The scene's random numbers come from this generator; the first draws are discarded.
@@ -88,6 +88,8 @@ void end_run(HostContext& host) {
         else
             delete_window_object(pssw);
     }
+    // Normally gone with the main window.
+    delete_palette_state(&host.palette);
     // A quit message posted by that destruction belongs to this run, not the next loop.
     MSG msgQuit;
     while (PeekMessageA(&msgQuit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
@@ -289,8 +291,13 @@ HGLRC make_gl_context(SaverWindow* pssw) {
     PIXELFORMATDESCRIPTOR pfd = {};
     if (!set_pixel_format(pssw->hdc, uRequest, &pfd)) return nullptr;
     if (is_generic_software(pfd.dwFlags)) pssw->uRequest |= kRequestGenericOnly;
-    // Displays of 256 colours or fewer want a logical palette here; the saver does not
-    // build one yet, so such a display shows the scene in the wrong colours.
+    if (pfd.dwFlags & PFD_NEED_PALETTE) {
+        // One palette per run: the full-screen run takes the system palette over.
+        PaletteState& palette = gpHost->palette;
+        if (palette.hPal == nullptr)
+            palette = create_palette_state(pssw->hdc, pfd, gpHost->mode == RunFullScreen);
+        realize_palette(&palette, pssw->hwnd, pssw->hdc, FALSE);
+    }
 
     HGLRC hglrc = pgl->hglrcShared;
     if (hglrc != nullptr)
@@ -329,8 +336,10 @@ BOOL start_gl(SaverWindow* pssw) {
 
 void set_viewport(SaverWindow* pssw) {
     // Before the context exists there is nothing to set; the context's start sets it.
-    if (pssw->hglrc != nullptr && wglGetCurrentContext() == pssw->hglrc)
-        glViewport(0, 0, pssw->iWidth, pssw->iHeight);
+    if (pssw->hglrc != nullptr && wglGetCurrentContext() == pssw->hglrc) {
+        const Viewport vp = scene_viewport(pssw);
+        glViewport(vp.x, vp.y, vp.cx, vp.cy);
+    }
 }
 
 void present_frame(SaverWindow* pssw) {

@@ -7,9 +7,11 @@
 
 #include <windows.h>
 
+#include "display_rules.h"
 #include "host.h"
 #include "host_rules.h"
 #include "host_win32.h"
+#include "palette_rules.h"
 #include "scene_host.h"
 
 // Ends the program with the failed expression and the module that checked it.
@@ -19,9 +21,25 @@
 // Exit code of a run that ended through a failed assertion (as the C runtime's abort).
 constexpr int kAssertExitCode = 3;
 
-// Palette state of displays with 256 colours or fewer; no such display is supported
-// yet, so the run never has one and every palette message answers 0.
+// The logical palette of a display with 256 colours or fewer.
 struct PaletteState;
+typedef LRESULT (*PaletteHandler)(PaletteState* pps, HWND hwnd, UINT uMsg, WPARAM wParam,
+                                  LPARAM lParam);
+
+struct PaletteState {
+    HPALETTE hPal;
+    BOOL bSystemPalette;   // uses the whole system palette, the reserved colours included
+    BOOL bTakeOver;        // the full-screen run's strategy; else shared with the desktop
+    BOOL bFlushPending;    // flush the system palette before the next realisation
+    BOOL bSysColorsTaken;  // the system colours are black and white for us
+    UINT uSavedUse;        // the system palette use found at creation
+    PaletteFormat format;
+    PaletteHandler pfnHandler;
+    HWND hwnd;             // where the palette was realised last
+    HDC hdc;
+    int nEntries;
+    COLORREF acrSaved[gNumStaticColors];  // the system colours to give back
+};
 
 // The surface the scene asked for, shared by the run's window objects.
 struct GlConfig {
@@ -59,7 +77,7 @@ struct HostContext {
     SaverWindow* psswGL;
     BOOL bAppActive;
     RunMode mode;
-    PaletteState* pPalette;
+    PaletteState palette;     // hPal null while the run has none
     SceneContext* pssc;
     GlConfig gl;
     WindowMap map;
@@ -67,6 +85,7 @@ struct HostContext {
     BOOL bDisplayModeChanged;
     HWND hwndParam;           // Preview: the parent window
     const char* pszParam;     // Windowed: the rest of the command line (unused)
+    MonitorLayout layout;     // FullScreen: every monitor, and the primary inside the window
 };
 
 // The run's state while a run function runs, else null.
@@ -107,6 +126,27 @@ CreateResult create_main_window();
 SaverWindow* new_window_object(SaverWindow* psswParent, int iWidth, int iHeight, int x, int y);
 void delete_window_object(SaverWindow* pssw);
 SaverWindow* find_window_object(HWND hwnd);
+
+// ---- palette (displays with 256 colours or fewer)
+// A palette the system refuses ends the program.
+PaletteState create_palette_state(HDC hdc, const PIXELFORMATDESCRIPTOR& pfd, BOOL bTakeOver);
+HPALETTE build_palette(PaletteState* pps);
+void realize_palette(PaletteState* pps, HWND hwnd, HDC hdc, BOOL bBackground);
+// The stock palette back into the device context: before the GL context goes.
+void unselect_palette(PaletteState* pps);
+// Gives back what the run took of the system palette and colours, deletes the palette
+// and empties the state; nothing to do when it holds none.
+void delete_palette_state(PaletteState* pps);
+// The run's palette handler for WM_ACTIVATE, WM_SYSCOLORCHANGE, WM_QUERYNEWPALETTE,
+// WM_PALETTECHANGED and WM_USER; 0 while the run has no palette.
+LRESULT palette_message(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+// ---- displays
+// The monitors as the system reports them; one monitor of the screen's size if it cannot.
+MonitorLayout read_monitor_layout();
+// Where the scene draws in the window: the primary monitor's part of the full-screen
+// window, else the whole client area.
+Viewport scene_viewport(const SaverWindow* pssw);
 
 // ---- sswproc
 LRESULT CALLBACK saver_window_proc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);

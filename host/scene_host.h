@@ -44,6 +44,11 @@ void set_init_hook(InitHook hook);
 void set_frame_hook(FrameHook hook);
 int host_is_preview();    // 1 in the preview window, else 0
 HWND host_gl_window();    // the GL window, or null when there is none
+// The scene's viewport in the GL window (y from the bottom edge): the primary monitor's
+// part of a full-screen window that spans several, else the whole client area. The
+// host sets it before the init hook and after every resize; the rest is sky.
+void host_primary_viewport(int* px, int* py, int* pcx, int* pcy);
+int host_primary_dpi();   // dots per inch of the primary monitor (96 at 100 %)
 
 // ---- provided by the scene
 SceneContext* scene_setup();                   // once per run, before any window exists

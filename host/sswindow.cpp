@@ -92,16 +92,22 @@ CreateResult create_main_window() {
         setup_password_check();
     }
 
-    int iWidth = 0, iHeight = 0;
+    int x = 0, y = 0, iWidth = 0, iHeight = 0;
     DWORD dwStyle = 0, dwExStyle = 0;
     HWND hwndParent = nullptr;
     switch (host->mode) {
-    case RunFullScreen:
-        iWidth = GetSystemMetrics(SM_CXSCREEN);
-        iHeight = GetSystemMetrics(SM_CYSCREEN);
+    case RunFullScreen: {
+        // Every monitor: the scene keeps to the primary one, the others show the sky.
+        host->layout = read_monitor_layout();
+        const PixelRect& rc = host->layout.rcWindow;
+        x = static_cast<int>(rc.left);
+        y = static_cast<int>(rc.top);
+        iWidth = static_cast<int>(rc.right - rc.left);
+        iHeight = static_cast<int>(rc.bottom - rc.top);
         dwStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
         dwExStyle = WS_EX_TOPMOST;
         break;
+    }
     case RunPreview: {
         RECT rc = {};
         if (!GetClientRect(host->hwndParam, &rc)) return CreateResult::Failed;
@@ -144,7 +150,7 @@ CreateResult create_main_window() {
     // Published before creation: should creation fail after WM_CREATE, the window's
     // destruction deletes the object and clears this pointer.
     host->psswTop = pssw;
-    const HWND hwnd = CreateWindowExA(dwExStyle, kSaverWindowClass, szTitle, dwStyle, 0, 0, iWidth,
+    const HWND hwnd = CreateWindowExA(dwExStyle, kSaverWindowClass, szTitle, dwStyle, x, y, iWidth,
                                       iHeight, hwndParent, nullptr, ghInstance, pssw);
     if (hwnd == nullptr) {
         if (host->psswTop == pssw) delete_window_object(pssw);

@@ -55,10 +55,6 @@ struct PasswordCheck {
 WindowProcState gProcs = {};
 PasswordCheck gPassword = {};
 
-// 256-colour displays would answer palette messages here; without a palette every
-// palette message answers 0.
-LRESULT palette_message(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
 // Help asked for in the preview belongs to the display settings that own it.
 void forward_help(HWND hwndParent, UINT uMsg, LPARAM lParam) {
     if (uMsg == WM_CONTEXTMENU) {
@@ -162,8 +158,11 @@ LRESULT main_handler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
             KillTimer(hwnd, kFrameTimerId);
             gProcs.uTimer = 0;
         }
-        // Its children, its context and its device context go with the object.
+        // Its children, its context and its device context go with the object; the
+        // palette leaves the device context before the context goes, and goes after it.
+        if (host != nullptr) unselect_palette(&host->palette);
         if (pssw != nullptr && host != nullptr && host->psswTop == pssw) delete_window_object(pssw);
+        if (host != nullptr) delete_palette_state(&host->palette);
         PostQuitMessage(0);
         return 0;
     case WM_MOVE:

@@ -1,9 +1,11 @@
 // The text overlay: each string is rendered by the font engine into a one-bit image,
 // kept in display list 1 and drawn at a raster position. The panel of rising and
 // setting times, the coordinates, the date and time, and the credit line.
+#include "display_rules.h"
 #include "gdi_calls.h"
 #include "maker.h"
 #include "panel_format.h"
+#include "scene_host.h"
 #include "scene_state.h"
 #include "scene_settings.h"
 
@@ -170,14 +172,17 @@ void draw_credit_line() {
 void create_fonts() {
     SceneState& s = gScene;
     if (s.hRegularFont != nullptr) return;
+    // Heights are chosen at 96 DPI and grow with the primary monitor's DPI, so the texts
+    // keep their size on the desk whatever the monitor's pixel density.
+    const int dpi = host_primary_dpi();
     if (s.bPreview) {
-        s.hRegularFont = create_text_font(14, 400);
+        s.hRegularFont = create_text_font(pixels_at_dpi(14, dpi), 400);
         s.hBoldFont = s.hRegularFont;
         return;
     }
-    const int regular = screen_width() >= 1024 ? 16 : 12;
-    s.hRegularFont = create_text_font(regular, 400);
-    s.hBoldFont = create_text_font(regular + 2, 600);
+    const int regular = pixels_at_base_dpi(screen_width(), dpi) >= 1024 ? 16 : 12;
+    s.hRegularFont = create_text_font(pixels_at_dpi(regular, dpi), 400);
+    s.hBoldFont = create_text_font(pixels_at_dpi(regular + 2, dpi), 600);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The Moon scene's spine: registration with the host, the one-time initialisation and
 // the drawing of each frame.
+#include "display_rules.h"
 #include "scene_host.h"
 #include "scene_settings.h"
 #include "scene_state.h"
@@ -22,6 +23,13 @@ const GLfloat kBackground[3] = {0.019607844f, 0.039215688f, 0.11764706f};
 
 }  // namespace
 
+void load_scene_projection(double dLeft, double dRight, double dBottom, double dTop) {
+    const double dDepth = 10.0 * gScene.dExtentMax;
+    glLoadIdentity();
+    glOrtho(dLeft, dRight, dBottom, dTop, -dDepth, dDepth);
+    gluLookAt(0.0, 0.0, 5.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+}
+
 void scene_init(HWND) {
     SceneState& s = gScene;
     s.bPreview = host_is_preview();
@@ -32,7 +40,7 @@ void scene_init(HWND) {
     init_scene_texts();
 
     reserve_text_list();
-    s.hDefaultFont = create_text_font(16, 400);
+    s.hDefaultFont = create_text_font(pixels_at_dpi(16, host_primary_dpi()), 400);
     select_text_font(s.hDefaultFont);
 
     const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
@@ -42,9 +50,7 @@ void scene_init(HWND) {
     s.dExtentMin = std::fmin(s.dSceneWidth, s.dSceneHeight);
 
     glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, s.dSceneWidth, 0.0, s.dSceneHeight, -10.0 * s.dExtentMax, 10.0 * s.dExtentMax);
-    gluLookAt(0.0, 0.0, 5.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    load_scene_projection(0.0, s.dSceneWidth, 0.0, s.dSceneHeight);
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_DEPTH_TEST);
 

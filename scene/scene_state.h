@@ -62,6 +62,8 @@ extern SceneState gScene;
 // The two hooks the scene hands to the host.
 void scene_init(HWND hwndGL);
 BOOL scene_frame(HWND hwndGL);
+// The scene's projection, showing dLeft..dRight x dBottom..dTop in scene units.
+void load_scene_projection(double dLeft, double dRight, double dBottom, double dTop);
 
 // ---- overlay (overlay.cpp)
 HFONT create_text_font(int height, int weight);

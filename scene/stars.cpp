@@ -1,7 +1,10 @@
 // The star field: twinkling stars with crossed rays and one flare that swells and
 // fades at a new place every cycle.
+#include "display_rules.h"
+#include "scene_host.h"
 #include "scene_state.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -151,24 +154,10 @@ void draw_flare(GLUquadricObj* quadric, double x, double y, double size, double 
     glPopMatrix();
 }
 
-}  // namespace
-
-void setup_stars() {
-    gScene.stars = make_star_field(kStarCount, kFlareCount);
-    scatter_stars(gScene.stars, gScene.dSceneWidth, gScene.dSceneHeight);
-}
-
-void CALLBACK star_tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (gScene.stars.adStarX.empty()) return;
-    advance_stars(gScene.stars, gScene.dSceneWidth, gScene.dSceneHeight);
-}
-
-void draw_stars() {
+void draw_star_field() {
     SceneState& s = gScene;
     StarField& f = s.stars;
     glPushMatrix();
-    // The next flare's place depends on the clock.
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
     glDisable(GL_TEXTURE_2D);
     const int shown = s.bPreview ? f.iStarCount / 5 : f.iStarCount;
     for (int i = 0; i < shown; ++i) {
@@ -183,4 +172,51 @@ void draw_stars() {
         glEnable(GL_LIGHT0);
     }
     glPopMatrix();
+}
+
+}  // namespace
+
+void setup_stars() {
+    gScene.stars = make_star_field(kStarCount, kFlareCount);
+    scatter_stars(gScene.stars, gScene.dSceneWidth, gScene.dSceneHeight);
+}
+
+void CALLBACK star_tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (gScene.stars.adStarX.empty()) return;
+    advance_stars(gScene.stars, gScene.dSceneWidth, gScene.dSceneHeight);
+}
+
+void draw_stars() {
+    // The next flare's place depends on the clock.
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    Viewport vp = {};
+    host_primary_viewport(&vp.x, &vp.y, &vp.cx, &vp.cy);
+    RECT rc = {};
+    if (!GetClientRect(host_gl_window(), &rc) ||
+        (vp.x == 0 && vp.y == 0 && vp.cx == rc.right && vp.cy == rc.bottom)) {
+        draw_star_field();
+        return;
+    }
+
+    // The monitors beside the primary show the same sky: the star field repeats over
+    // the whole window at the primary's scale.
+    const double W = gScene.dSceneWidth, H = gScene.dSceneHeight;
+    const SceneExtent e = client_extent_in_units(vp, rc.right, rc.bottom, W, H);
+    glViewport(0, 0, rc.right, rc.bottom);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    load_scene_projection(e.dLeft, e.dRight, e.dBottom, e.dTop);
+    glMatrixMode(GL_MODELVIEW);
+    for (double y = std::floor(e.dBottom / H) * H; y < e.dTop; y += H) {
+        for (double x = std::floor(e.dLeft / W) * W; x < e.dRight; x += W) {
+            glPushMatrix();
+            glTranslated(x, y, 0.0);
+            draw_star_field();
+            glPopMatrix();
+        }
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glViewport(vp.x, vp.y, vp.cx, vp.cy);
 }

@@ -30,34 +30,13 @@ settings() {
   fi
 }
 
-# shoot NAME UTC ZONE: runs "/s" at that instant and zone, saves $tmp/NAME.png once the
-# scene has drawn, then ends the saver with a mouse move and waits for it.
+# shoot NAME UTC ZONE: the saver's screen at that instant and zone in $tmp/NAME.png.
 shoot() {
-  local name=$1 utc=$2 zone=$3 delta i pid
+  local name=$1 utc=$2 zone=$3 delta
   delta=$(($(date -ud "$utc" +%s) - $(date +%s)))
-  xdotool mousemove 1 1
-  FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 TZ=$zone \
-    faketime -f "${delta}s" "${wine_run[@]}" cmd /c "set TZ=&& Z:${saver//\//\\} /s" \
-    </dev/null >/dev/null 2>&1 &
-  pid=$!
-  # The host paints black until the first frame clears to the sky colour.
-  for ((i = 0; i < 300; i++)); do
-    xwd -root -silent | convert xwd:- "$tmp/$name.png" 2>/dev/null
-    if [[ $(convert "$tmp/$name.png" -format '%[pixel:p{1,384}] %[pixel:p{1022,200}]' info:) \
-          == *'srgb(5,10,30)'* ]]; then
-      break
-    fi
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  sleep 1  # a few frames more: the credit line and the stars' twinkle move on
-  xwd -root -silent | convert xwd:- "$tmp/$name.png"
-  xdotool mousemove 400 400
-  sleep 0.3
-  xdotool mousemove 600 500
-  for ((i = 0; i < 300; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "$name: the saver did not end on a mouse move"; }
-  wait "$pid" 2>/dev/null
+  shoot_saver "$tmp/$name.png" "1,384 1022,200" \
+    env FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 TZ="$zone" \
+    faketime -f "${delta}s" "${wine_run[@]}" cmd /c "set TZ=&& Z:${saver//\//\\} /s"
 }
 
 # fraction IMAGE MASK: share of the masked pixels lit above the Moon's ambient grey (20).

@@ -77,33 +77,19 @@ got=$(cat "$handover" 2>/dev/null)
 
 # ---- the installed saver shows the textured Moon: surface detail inside the disc, where an
 # untextured globe is smooth. Full moon, so the whole disc is lit.
-shoot_saver() {  # shoot_saver PNG
-  local delta i pid
+shoot_installed() {  # shoot_installed PNG
+  local delta
   delta=$(($(date -ud '2024-04-23 23:49:00' +%s) - $(date +%s)))
-  xdotool mousemove 1 1
-  FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 faketime -f "${delta}s" \
-    "${wine_run[@]}" 'C:\windows\system32\Corvelle.scr' /s </dev/null >/dev/null 2>&1 &
-  pid=$!
-  for ((i = 0; i < 300; i++)); do
-    xwd -root -silent | convert xwd:- "$1" 2>/dev/null
-    [[ $(convert "$1" -format '%[pixel:p{1,384}]' info:) == 'srgb(5,10,30)' ]] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  sleep 1
-  xwd -root -silent | convert xwd:- "$1"
-  xdotool mousemove 400 400; sleep 0.3; xdotool mousemove 600 500
-  for ((i = 0; i < 300; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+  shoot_saver "$1" "1,384" env FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
+    faketime -f "${delta}s" "${wine_run[@]}" 'C:\windows\system32\Corvelle.scr' /s
 }
 detail() {  # mean difference between the disc's centre and its blurred self
   convert "$1" -crop 320x320+352+224 +repage -colorspace gray \( +clone -blur 0x4 \) \
     -compose difference -composite -format '%[fx:mean]' info:
 }
-shoot_saver "$tmp/textured.png"
+shoot_installed "$tmp/textured.png"
 "${wine_run[@]}" reg add "$settings" /v textures00 /t REG_SZ /d 'C:\none.bmp' /f >/dev/null 2>&1
-shoot_saver "$tmp/plain.png"
+shoot_installed "$tmp/plain.png"
 textured=$(detail "$tmp/textured.png") plain=$(detail "$tmp/plain.png")
 if awk -v t="$textured" -v p="$plain" 'BEGIN { exit !(t > 2 * p + 0.004) }'; then
   ok "installed saver shows the textured Moon (detail $textured, untextured $plain)"

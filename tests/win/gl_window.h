@@ -1,20 +1,26 @@
-// A window with an OpenGL context made current, for programs that drive the scene's
-// drawing without the host (the Wine tests and the frame benchmark).
+// Test windows: a plain one, and one with an OpenGL context made current for programs that
+// drive the scene's drawing without the host (the Wine tests and the frame benchmark).
 #pragma once
 
 #include <windows.h>
 
+// A visible popup window at the origin with a device context of its own; its class is
+// registered here with the procedure given.
+inline HWND create_test_window(const char* pszClass, WNDPROC pfnProc, int width, int height) {
+    WNDCLASSA wc = {};
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = pfnProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = pszClass;
+    RegisterClassA(&wc);
+    return CreateWindowA(pszClass, "Corvelle", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
+                         nullptr, wc.hInstance, nullptr);
+}
+
 class GlWindow {
 public:
     GlWindow(int width, int height) {
-        WNDCLASSA wc = {};
-        wc.style = CS_OWNDC;
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "CorvelleGlWindow";
-        RegisterClassA(&wc);
-        window_ = CreateWindowA("CorvelleGlWindow", "Corvelle", WS_POPUP | WS_VISIBLE, 0, 0, width,
-                                height, nullptr, nullptr, wc.hInstance, nullptr);
+        window_ = create_test_window("CorvelleGlWindow", DefWindowProcA, width, height);
         if (window_ == nullptr) return;
         dc_ = GetDC(window_);
         PIXELFORMATDESCRIPTOR pfd = {};

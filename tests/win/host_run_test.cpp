@@ -308,6 +308,36 @@ TEST_F(HostRun, PreviewFillsItsParentAndKnowsItIsOne) {
     DestroyWindow(hwndParent);
 }
 
+TEST_F(HostRun, FullScreenCoversTheVirtualScreenAndDrawsTheSceneOnThePrimary) {
+    static RECT rcWindow;
+    static GLint aViewport[4];
+    static int iPrimaryViewport[4];
+    gOnFrame = [](HWND hwnd, int n) {
+        if (n == 2) {
+            GetWindowRect(hwnd, &rcWindow);
+            glGetIntegerv(GL_VIEWPORT, aViewport);
+            host_primary_viewport(&iPrimaryViewport[0], &iPrimaryViewport[1], &iPrimaryViewport[2],
+                                  &iPrimaryViewport[3]);
+            PostMessageA(hwnd, WM_CLOSE, 0, 0);
+        }
+        return TRUE;
+    };
+    EXPECT_EQ(run_saver(RunFullScreen, nullptr, nullptr), 0);
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int cx = GetSystemMetrics(SM_CXVIRTUALSCREEN), cy = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    EXPECT_EQ(rcWindow.left, x);
+    EXPECT_EQ(rcWindow.top, y);
+    EXPECT_EQ(rcWindow.right, x + cx);
+    EXPECT_EQ(rcWindow.bottom, y + cy);
+    // The primary monitor has the screen's origin; the viewport counts y from the bottom.
+    const int cxPrimary = GetSystemMetrics(SM_CXSCREEN), cyPrimary = GetSystemMetrics(SM_CYSCREEN);
+    const GLint aWant[4] = {-x, cy - (cyPrimary - y), cxPrimary, cyPrimary};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(aViewport[i], aWant[i]) << i;
+        EXPECT_EQ(iPrimaryViewport[i], aWant[i]) << i;
+    }
+}
+
 TEST_F(HostRun, SecondFullScreenRunBesideARunningSaverEndsAtOnce) {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = DefWindowProcA;

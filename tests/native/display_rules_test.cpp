@@ -1,0 +1,113 @@
+// The full-screen window over every monitor and the primary's part of it; sizes at a DPI.
+#include "display_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+// Found by argument lookup: the records live in the global namespace.
+static bool operator==(const PixelRect& a, const PixelRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+static bool operator==(const Viewport& a, const Viewport& b) {
+    return a.x == b.x && a.y == b.y && a.cx == b.cx && a.cy == b.cy;
+}
+static std::ostream& operator<<(std::ostream& os, const PixelRect& rc) {
+    return os << "(" << rc.left << "," << rc.top << ")-(" << rc.right << "," << rc.bottom << ")";
+}
+static std::ostream& operator<<(std::ostream& os, const Viewport& vp) {
+    return os << vp.x << "," << vp.y << " " << vp.cx << "x" << vp.cy;
+}
+
+namespace {
+
+TEST(MonitorLayout, WindowCoversEveryMonitorAndTheViewportIsThePrimary) {
+    const struct {
+        const char* what;
+        std::vector<PixelRect> monitors;
+        int iPrimary;
+        PixelRect window;
+        PixelRect primary;  // in the window
+        Viewport viewport;  // y from the window's bottom edge
+    } cases[] = {
+        {"one monitor", {{0, 0, 1920, 1080}}, 0, {0, 0, 1920, 1080}, {0, 0, 1920, 1080},
+         {0, 0, 1920, 1080}},
+        {"side by side, the second right",
+         {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}, 0,
+         {0, 0, 3840, 1080}, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}},
+        {"side by side, the second left (negative x)",
+         {{0, 0, 1920, 1080}, {-1280, 0, 0, 1024}}, 0,
+         {-1280, 0, 1920, 1080}, {1280, 0, 3200, 1080}, {1280, 0, 1920, 1080}},
+        {"stacked, the second above (negative y)",
+         {{0, 0, 1600, 900}, {0, -1200, 1920, 0}}, 0,
+         {0, -1200, 1920, 900}, {0, 1200, 1600, 2100}, {0, 0, 1600, 900}},
+        {"stacked, the second below", {{0, 0, 1600, 900}, {0, 900, 1920, 2100}}, 0,
+         {0, 0, 1920, 2100}, {0, 0, 1600, 900}, {0, 1200, 1600, 900}},
+        {"a smaller primary, not at the window's origin, listed second",
+         {{-2560, -360, 0, 1080}, {0, 0, 1280, 720}, {1280, 200, 2304, 968}}, 1,
+         {-2560, -360, 2304, 1080}, {2560, 360, 3840, 1080}, {2560, 360, 1280, 720}},
+        {"a primary away from the screen origin, lower than its neighbour",
+         {{0, 0, 1920, 1080}, {1920, 100, 3200, 1124}}, 1,
+         {0, 0, 3200, 1124}, {1920, 100, 3200, 1124}, {1920, 0, 1280, 1024}},
+        {"an empty monitor is left out", {{0, 0, 800, 600}, {5000, 5000, 5000, 6000}}, 0,
+         {0, 0, 800, 600}, {0, 0, 800, 600}, {0, 0, 800, 600}},
+    };
+    for (const auto& c : cases) {
+        MonitorLayout layout = {};
+        ASSERT_TRUE(monitor_layout(c.monitors.data(), static_cast<int>(c.monitors.size()),
+                                   c.iPrimary, &layout))
+            << c.what;
+        EXPECT_EQ(layout.rcWindow, c.window) << c.what;
+        EXPECT_EQ(layout.rcPrimary, c.primary) << c.what;
+        const int iClientHeight = static_cast<int>(c.window.bottom - c.window.top);
+        EXPECT_EQ(primary_viewport(layout, iClientHeight), c.viewport) << c.what;
+    }
+}
+
+TEST(MonitorLayout, NoUsablePrimaryNoLayout) {
+    const PixelRect monitors[] = {{0, 0, 800, 600}, {800, 0, 800, 600}};
+    MonitorLayout layout = {};
+    EXPECT_FALSE(monitor_layout(monitors, 2, 1, &layout));  // empty
+    EXPECT_FALSE(monitor_layout(monitors, 2, 2, &layout));
+    EXPECT_FALSE(monitor_layout(monitors, 2, -1, &layout));
+    EXPECT_FALSE(monitor_layout(monitors, 0, 0, &layout));
+    EXPECT_FALSE(monitor_layout(nullptr, 1, 0, &layout));
+}
+
+TEST(ClientExtent, TheSkyBesideThePrimaryInSceneUnits) {
+    // One monitor: exactly the scene.
+    SceneExtent e = client_extent_in_units({0, 0, 1000, 750}, 1000, 750, 125.0, 93.75);
+    EXPECT_DOUBLE_EQ(e.dLeft, 0.0);
+    EXPECT_DOUBLE_EQ(e.dBottom, 0.0);
+    EXPECT_DOUBLE_EQ(e.dRight, 125.0);
+    EXPECT_DOUBLE_EQ(e.dTop, 93.75);
+    // A monitor of 1000 pixels left of the primary and 250 pixels more below it.
+    e = client_extent_in_units({1000, 250, 1000, 750}, 2000, 1000, 125.0, 93.75);
+    EXPECT_DOUBLE_EQ(e.dLeft, -125.0);
+    EXPECT_DOUBLE_EQ(e.dBottom, -31.25);
+    EXPECT_DOUBLE_EQ(e.dRight, 125.0);
+    EXPECT_DOUBLE_EQ(e.dTop, 93.75);
+}
+
+TEST(Dpi, SizesScaleFromNinetySixAndWidthsGoBack) {
+    const struct {
+        int iPixels96, iDpi, iPixels;
+    } cases[] = {
+        {16, 96, 16}, {18, 96, 18}, {12, 0, 12},  {16, -5, 16}, {16, 192, 32},
+        {18, 144, 27}, {12, 120, 15}, {14, 168, 25} /* 24.5 rounds up */, {16, 288, 48},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pixels_at_dpi(c.iPixels96, c.iDpi), c.iPixels) << c.iPixels96 << " at " << c.iDpi;
+
+    // The font rule's width threshold looks at 96-DPI pixels: a 4K screen at 200 % is
+    // as wide as a 1920 screen at 100 %, one 2048 wide at 200 % as one 1024 wide.
+    EXPECT_EQ(pixels_at_base_dpi(3840, 192), 1920);
+    EXPECT_EQ(pixels_at_base_dpi(2048, 192), 1024);
+    EXPECT_EQ(pixels_at_base_dpi(2047, 192), 1023);
+    EXPECT_EQ(pixels_at_base_dpi(1024, 96), 1024);
+    EXPECT_EQ(pixels_at_base_dpi(1280, 120), 1024);
+    EXPECT_EQ(pixels_at_base_dpi(1024, 0), 1024);
+}
+
+}  // namespace
