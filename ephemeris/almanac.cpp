@@ -87,6 +87,17 @@ void rise_and_set_hours(const DateRecord& day_start, double d0, Body body, doubl
     else if (rise >= 24) rise = kAfterDay;
     if (set < 0) set = kBeforeDay;
     else if (set >= 24) set = kAfterDay;
+
+    // Near the polar circles the iteration can report no event on a day that has one
+    // (the Moon's declination moves a lot within the day): look for a crossing. The
+    // Sun's own code stays, so the first day of a polar day keeps its 24 hours.
+    const bool rise_missing = rise == kBeforeDay || rise == kAfterDay;
+    const bool set_missing = set == kBeforeDay || set == kAfterDay;
+    if (body == kMoon && (rise_missing || set_missing)) {
+        const RiseSet crossing = scan_rise_set(day_start, body);
+        if (rise_missing && crossing.rise != kNoCrossing) rise = (crossing.rise - d0) * 24.0;
+        if (set_missing && crossing.set != kNoCrossing) set = (crossing.set - d0) * 24.0;
+    }
 }
 
 DayResults compute_day(const DateRecord& now, const DateRecord& day_start, double d0) {

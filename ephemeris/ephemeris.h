@@ -45,7 +45,7 @@ void date_from_days(double d, DateRecord& out);  // normalised UT date of d; sid
 void read_clock(DateRecord& ut);
 // Local midnight that begins the given date, expressed in UT (hour = -local_offset_hours).
 DateRecord local_day_start(double year, double month, double day);
-// "%02d:%02d" of hours (minutes truncated). A time before the day's start (negative or
+// "%02d:%02d" of hours (minutes rounded half up). A time before the day's start (negative or
 // not a number) prints 00:00; the text always fits a buffer of kClockTextSize bytes.
 constexpr std::size_t kClockTextSize = 16;
 char* format_clock(char* buffer, std::size_t size, double hours);
@@ -127,6 +127,13 @@ double rise_set_threshold(Body body, double d);  // h0: the centre is "on the ho
 RiseSet iterate_rise_set(const DateRecord& start, Body body, double h0);
 RiseSet find_rise_set(const DateRecord& day_start, Body body, bool check_day);
 
+// The fallback for a day on which the iteration finds no event: the first crossings of
+// the threshold within the local day [day_start, day_start + 1), found by sampling the
+// height every kScanSamples-th of the day and bisecting. kNoCrossing where there is none.
+constexpr int kScanSamples = 144;
+constexpr double kNoCrossing = 8e100;
+RiseSet scan_rise_set(const DateRecord& day_start, Body body);
+
 // ---------------------------------------------------------------- phase, lunar day, signs
 
 // Longest lunar-day text is 21 characters; the buffer has room to spare so that the
@@ -134,7 +141,8 @@ RiseSet find_rise_set(const DateRecord& day_start, Body body, bool check_day);
 constexpr std::size_t kLunarDayTextSize = 64;
 
 double find_new_moon(const DateRecord& from);  // day count of the latest new moon at or before
-// Current lunar day for the UT instant now, or -1 (text empty) when it cannot be counted.
+// Current lunar day for the UT instant now. A day on which the Moon stays up or down
+// has no moonrise and begins no lunar day.
 int lunar_day(const DateRecord& now, char* text, std::size_t size);
 int zodiac_index(double longitude);            // 0 (Aries) .. 11 (Pisces)
 
@@ -162,7 +170,7 @@ struct Almanac {
     double sun_altitude;
     double sun_rise;
     double sun_set;
-    double lunar_day_number;  // 1, 2, ... or -1 when it cannot be counted
+    double lunar_day_number;  // 1, 2, ...
     char lunar_day_text[kLunarDayTextSize];
     int moon_sign;            // zodiac index of the Moon's longitude
     int sun_sign;

@@ -128,12 +128,10 @@ char* format_clock(char* buffer, std::size_t size, double hours) {
     // rather than a negative clock. The upper bound keeps the integer conversion defined.
     if (!(hours > 0.0)) hours = 0.0;
     if (hours > 99999.0) hours = 99999.0;
-    int h = static_cast<int>(hours);
-    int minutes = static_cast<int>((hours - h) * 60.0);
-    if (minutes == 60) {
-        minutes = 0;
-        h += 1;
-    }
-    std::snprintf(buffer, size, "%02d:%02d", h, minutes);
+    // Minutes rounded half up, as the panel rounds its rise and set times, so that both
+    // show the same minute for the same moonrise.
+    const double whole = std::floor(hours * 60.0);
+    const long total = static_cast<long>(whole) + (hours * 60.0 - whole >= 0.5 ? 1 : 0);
+    std::snprintf(buffer, size, "%02ld:%02ld", total / 60, total % 60);
     return buffer;
 }
