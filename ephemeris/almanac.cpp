@@ -10,6 +10,7 @@
 #include "ephemeris.h"
 #include "lunar_day_plan.h"
 #include "moon_series.h"
+#include "series.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,6 +31,7 @@ struct DayKey {
 struct DayResults {
     double moon_rise, moon_set, sun_rise, sun_set;
     LunarDayPlan lunar;
+    int principal_phase;  // MoonPhase whose instant falls on the day, or -1
 };
 
 struct DayCache {
@@ -105,6 +107,7 @@ DayResults compute_day(const DateRecord& now, const DateRecord& day_start, doubl
     rise_and_set_hours(day_start, d0, kMoon, day.moon_rise, day.moon_set);
     day.lunar = plan_lunar_day(now);
     rise_and_set_hours(day_start, d0, kSun, day.sun_rise, day.sun_set);
+    day.principal_phase = principal_phase_on_day(d0);
     return day;
 }
 
@@ -171,6 +174,11 @@ void fill_almanac(DateRecord now) {
     gAlmanac.sun_altitude = sun_hor.altitude;
     gAlmanac.sun_rise = day.sun_rise;
     gAlmanac.sun_set = day.sun_set;
+
+    gAlmanac.moon_illumination = moon_illuminated_fraction(d);
+    gAlmanac.moon_phase = moon_phase(day.principal_phase, gAlmanac.moon_illumination,
+                                     reduce_degrees(moon.lambda - sun_lambda));
+    gAlmanac.moon_north_turn = moon_orientation(d).north_turn;
 
     gInstantCache.valid = true;
     gInstantCache.now = instant;

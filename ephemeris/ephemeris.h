@@ -146,6 +146,28 @@ double find_new_moon(const DateRecord& from);  // day count of the latest new mo
 int lunar_day(const DateRecord& now, char* text, std::size_t size);
 int zodiac_index(double longitude);            // 0 (Aries) .. 11 (Pisces)
 
+// The phase as a number and a name. Principal phases first, in the order of their
+// elongations 0, 90, 180 and 270 degrees; the saver's texts follow this order.
+enum MoonPhase {
+    kPhaseNewMoon,
+    kPhaseFirstQuarter,
+    kPhaseFullMoon,
+    kPhaseLastQuarter,
+    kPhaseWaxingCrescent,
+    kPhaseWaxingGibbous,
+    kPhaseWaningGibbous,
+    kPhaseWaningCrescent,
+};
+double moon_elongation(double d);           // Moon minus Sun in ecliptic longitude, [0, 360)
+double moon_illuminated_fraction(double d); // geocentric, (1 + cos i) / 2 of the phase angle i
+// The first instant at or after from at which the elongation has the given value.
+double find_moon_phase(double from, double elongation);
+// The principal phase whose instant falls within [day_start, day_start + 1), or -1.
+int principal_phase_on_day(double day_start);
+// The principal phase of the day if there is one, else crescent or gibbous by the
+// illuminated fraction, waxing or waning by the elongation.
+MoonPhase moon_phase(int principal_today, double illuminated, double elongation);
+
 struct Vector3 {
     double x;
     double y;
@@ -155,6 +177,15 @@ struct Vector3 {
 Vector3 light_direction(double sun_azimuth, double sun_altitude,
                         double moon_azimuth, double moon_altitude);
 void rotate_vector(double& x, double& y, double& z, double angle, char axis);
+
+// Which way the Moon's north points for the observer at instant d, degrees. The globe
+// turns counter-clockwise from screen-up by north_turn; librations are left out.
+struct MoonOrientation {
+    double axis_angle;         // P: position angle of the rotation axis, from celestial north
+    double parallactic_angle;  // q: of the Moon's centre, positive west of the meridian
+    double north_turn;         // P - q, in (-180, 180]
+};
+MoonOrientation moon_orientation(double d);
 
 // ---------------------------------------------------------------- the almanac
 
@@ -174,6 +205,9 @@ struct Almanac {
     char lunar_day_text[kLunarDayTextSize];
     int moon_sign;            // zodiac index of the Moon's longitude
     int sun_sign;
+    double moon_illumination; // illuminated fraction 0..1, geocentric
+    int moon_phase;           // MoonPhase
+    double moon_north_turn;   // MoonOrientation::north_turn
 };
 
 extern Almanac gAlmanac;  // zero until the first update

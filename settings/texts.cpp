@@ -68,6 +68,15 @@ constexpr TextRow kRows[] = {
     {77, "Capricorn", "Козерог"},
     {78, "Aquarius", "Водолей"},
     {79, "Pisces", "Рыбы"},
+    {80, "Phase", "Фаза"},
+    {81, "New Moon", "Новолуние"},
+    {82, "First Quarter", "Первая четверть"},
+    {83, "Full Moon", "Полнолуние"},
+    {84, "Last Quarter", "Последняя четверть"},
+    {85, "Waxing crescent", "Растущий серп"},
+    {86, "Waxing gibbous", "Растущая луна"},
+    {87, "Waning gibbous", "Убывающая луна"},
+    {88, "Waning crescent", "Убывающий серп"},
 };
 constexpr auto kFlat = row_texts(kRows);
 constexpr auto kEncoded =

@@ -4,6 +4,7 @@
 #include "ephemeris.h"
 #include "panel_format.h"
 #include "settings.h"
+#include "version.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,24 @@ namespace {
 const char* const kSignNames[12] = {"Aries", "Taurus",      "Gemini",    "Cancer",
                                     "Leo",   "Virgo",       "Libra",     "Scorpio",
                                     "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
+
+// In MoonPhase order, as the saver's English texts.
+const char* const kPhaseNames[8] = {"New Moon",        "First Quarter",  "Full Moon",
+                                    "Last Quarter",    "Waxing crescent", "Waxing gibbous",
+                                    "Waning gibbous",  "Waning crescent"};
+
+const char* phase_name(int phase) { return phase >= 0 && phase < 8 ? kPhaseNames[phase] : ""; }
+
+// "YYYY-MM-DDTHH:MM:SS" of a day count, to the nearest second.
+std::string utc_text(double days) {
+    constexpr long long kJ2000UnixSeconds = 946728000;  // 2000-01-01 12:00 UTC
+    const std::time_t when = static_cast<std::time_t>(kJ2000UnixSeconds + std::llround(days * 86400.0));
+    std::tm broken = {};
+    gmtime_r(&when, &broken);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &broken);
+    return text;
+}
 
 // Offset of the system's zone (daylight saving included) at a UTC instant.
 double system_offset_at(const DateRecord& utc) {
@@ -79,6 +98,13 @@ void print_json(const AlmanacArgs& args, const DateRecord& utc, double offset, c
     // The text holds digits, slashes, colons and brackets only.
     std::printf("\"lunar_day_text\": \"%s\", ", a.lunar_day_text);
     std::printf("\"moon_sign\": %d, \"sun_sign\": %d, ", a.moon_sign, a.sun_sign);
+    const double now = days_since_j2000(utc);
+    std::printf("\"illumination\": %.17g, \"phase_name\": \"%s\", \"age_days\": %.17g, ",
+                a.moon_illumination, phase_name(a.moon_phase), now - find_new_moon(utc));
+    std::printf("\"next_new_moon\": \"%s\", \"next_full_moon\": \"%s\", ",
+                utc_text(find_moon_phase(now, 0.0)).c_str(),
+                utc_text(find_moon_phase(now, 180.0)).c_str());
+    std::printf("\"moon_north_turn\": %.17g, ", a.moon_north_turn);
     std::printf("\"light\": [%.17g, %.17g, %.17g]}\n", light.x, light.y, light.z);
     (void)args;
 }
@@ -117,6 +143,9 @@ void print_panel(const AlmanacArgs& args, const DateRecord& utc, double offset) 
     std::printf("         set  %-8s  azimuth  %s\n", time_text(a.moon_set).c_str(),
                 angle_text(a.moon_azimuth).c_str());
     std::printf("   Lunar day  %s\n", a.lunar_day_number > 0 ? a.lunar_day_text : "--");
+    char phase[64];
+    std::printf("       Phase  %s\n",
+                format_phase(phase_name(a.moon_phase), a.moon_illumination, phase, sizeof phase));
 }
 
 }  // namespace
@@ -130,6 +159,10 @@ int main(int argc, char** argv) {
     }
     if (args.help) {
         std::fputs(kAlmanacUsage, stdout);
+        return 0;
+    }
+    if (args.version) {
+        std::printf("corvelle-almanac %s\n", kCorvelleVersion);
         return 0;
     }
 
