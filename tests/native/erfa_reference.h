@@ -115,12 +115,12 @@ inline double position_angle(Vec moon, Vec direction) {
 }
 
 // The Moon's rotation axis by Cassini's laws: inclined 1.54242 degrees to the pole of the
-// ecliptic, on the far side of the orbit's pole, with the node of the orbit (eraFaom03,
-// from the true equinox).
+// ecliptic, on the far side from the orbit's pole (which leans towards the longitude of
+// the orbit's node less 90 degrees), with the node from eraFaom03 and the true equinox.
 inline Vec moon_axis(const Sky& s, double d) {
     const double I = 1.54242 / kDegPerRad;
     const double node = eraFaom03((d + kDeltaTDays) / 36525.0) + s.nutation;
-    const Vec ecliptic = {std::sin(I) * std::sin(node), -std::sin(I) * std::cos(node), std::cos(I)};
+    const Vec ecliptic = {-std::sin(I) * std::sin(node), std::sin(I) * std::cos(node), std::cos(I)};
     const double e = s.obliquity;
     return {ecliptic.x, ecliptic.y * std::cos(e) - ecliptic.z * std::sin(e),
             ecliptic.y * std::sin(e) + ecliptic.z * std::cos(e)};

@@ -3,7 +3,7 @@
 // the same definition of the event: the Moon's centre at the saver's threshold altitude.
 // Prints, per place, the events found by both, those found by one only, the largest
 // difference and the days on which the lunar day agrees:
-//   build/native/bin/far_north_reference_tests
+//   build/native/bin/moon_reference_tests --gtest_filter='FarNorth*' 
 #include "ephemeris.h"
 #include "erfa_reference.h"
 #include "test_places.h"
