@@ -105,6 +105,25 @@ done <<'TABLE'
 2024-05-01 11:27:00 0.5014 left-up
 TABLE
 
+# ---- the textured face turned for the observer. Sydney, 2026-12-24 11:30 UTC, the night of
+# the full moon: lunar north points 146.5 degrees counter-clockwise from up (corvelle-almanac
+# --json: moon_north_turn). Mare Crisium (17 N, 59 E) lies upright at the upper right, at
+# (753, 298) on the screen; turned, at the upper left, at (264, 322). The dark mare must be
+# where the angle puts it, and the bright highlands now turned into its upright place.
+texture="$(cd -- "$(dirname -- "$0")/../../resources" && pwd)/moon_256x128.bmp"
+settings 0 0 0 -33.87 151.21
+reg add "$key" /v textures00 /t REG_SZ /d "Z:${texture//\//\\}" /f
+shoot sydney "2026-12-24 11:30:00" Australia/Sydney
+spot() {  # spot IMAGE X Y: mean grey of a 40x40 square around (X, Y)
+  convert "$1" -crop 40x40+$(($2 - 20))+$(($3 - 20)) +repage -colorspace gray -format '%[fx:mean]' info:
+}
+turned=$(spot "$tmp/sydney.png" 264 322) upright=$(spot "$tmp/sydney.png" 753 298)
+if awk -v t="$turned" -v u="$upright" 'BEGIN { exit !(t < 0.75 * u && u > 0.1) }'; then
+  ok "Sydney: Mare Crisium turned to where the angle puts it (grey $turned there, $upright upright)"
+else
+  fail "Sydney: no dark mare where the turn puts it (grey $turned there, $upright upright)"
+fi
+
 # ---- stars, panel, language
 count_bright() {  # count_bright IMAGE GEOMETRY: pixels brighter than the sky in that area
   convert "$1" -crop "$2" +repage -colorspace gray -threshold 25% -format '%[fx:mean*w*h]' info:

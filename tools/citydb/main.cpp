@@ -98,14 +98,7 @@ int dump(const char* path, CodePage page) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("corvelle-citydb %s\n", kCorvelleVersion);
-        return 0;
-    }
+    if (answered_help_or_version(argc, argv, "corvelle-citydb", kUsage)) return 0;
     CodePage page = kCp1252;
     if (argc == 6 && std::strcmp(argv[1], "build") == 0 && parse_page(argv[4], page))
         return build(argv[2], argv[3], page, argv[5]);

@@ -127,14 +127,7 @@ int decode(const char* in, const char* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("corvelle-pack %s\n", kCorvelleVersion);
-        return 0;
-    }
+    if (answered_help_or_version(argc, argv, "corvelle-pack", kUsage)) return 0;
     if (argc != 4) return usage();
     const std::string verb = argv[1];
     if (verb == "encode") return encode(argv[2], argv[3]);
