@@ -183,6 +183,9 @@ void expect_same(const Almanac& a, const Almanac& b) {
     EXPECT_STREQ(a.lunar_day_text, b.lunar_day_text);
     EXPECT_EQ(a.moon_sign, b.moon_sign);
     EXPECT_EQ(a.sun_sign, b.sun_sign);
+    EXPECT_EQ(a.moon_illumination, b.moon_illumination);
+    EXPECT_EQ(a.moon_phase, b.moon_phase);
+    EXPECT_EQ(a.moon_north_turn, b.moon_north_turn);
 }
 
 TEST(Almanac, KeptDayGivesTheSameValuesAsAFreshOne) {
