@@ -133,7 +133,8 @@ void fill_almanac(DateRecord now) {
     const double theta = now.sidereal * 15.0 + gObserver.dLongitude;
 
     const EclipticPlace moon = moon_ecliptic_place(d);
-    const double sun_lambda = sun_longitude(d);
+    const SunPlace sun = sun_place(d);
+    const double sun_lambda = sun.lambda;
     gAlmanac.sun_sign = zodiac_index(sun_lambda);
     gAlmanac.moon_sign = zodiac_index(moon.lambda);
 
@@ -175,10 +176,12 @@ void fill_almanac(DateRecord now) {
     gAlmanac.sun_rise = day.sun_rise;
     gAlmanac.sun_set = day.sun_set;
 
-    gAlmanac.moon_illumination = moon_illuminated_fraction(d);
+    // The face from the places computed above: a new instant costs one more series.
+    gAlmanac.moon_illumination =
+        illuminated_fraction_from(moon, moon_parallax(d), sun_lambda, sun.distance);
     gAlmanac.moon_phase = moon_phase(day.principal_phase, gAlmanac.moon_illumination,
                                      reduce_degrees(moon.lambda - sun_lambda));
-    gAlmanac.moon_north_turn = moon_orientation(d).north_turn;
+    gAlmanac.moon_north_turn = orientation_from(d, moon, moon_eq, theta).north_turn;
 
     gInstantCache.valid = true;
     gInstantCache.now = instant;

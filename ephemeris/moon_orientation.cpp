@@ -13,9 +13,9 @@ constexpr double kLunarEquatorInclination = 1.54242;  // to the ecliptic, degree
 
 }  // namespace
 
-MoonOrientation moon_orientation(double d) {
+MoonOrientation orientation_from(double d, const EclipticPlace& moon,
+                                 const EquatorialPlace& apparent, double theta) {
     const FundamentalArguments fa = fundamental_arguments(d);
-    const EclipticPlace moon = moon_ecliptic_place(d);
     const double nutation = nutation_in_longitude(d) / 3600.0;
     const double I = kLunarEquatorInclination * kRadPerDeg;
     const double beta = moon.beta * kRadPerDeg;
@@ -31,8 +31,7 @@ MoonOrientation moon_orientation(double d) {
     const double X = std::sin(I) * std::sin(V);
     const double Y = std::sin(I) * std::cos(V) * std::cos(epsilon) - std::cos(I) * std::sin(epsilon);
     const double omega = std::atan2(X, Y);
-    const EquatorialPlace eq = apparent_place(moon.lambda, moon.beta, d);
-    const double alpha = eq.alpha * kRadPerDeg;
+    const double alpha = apparent.alpha * kRadPerDeg;
     MoonOrientation o;
     o.axis_angle = clamped_asin(std::sqrt(X * X + Y * Y) * std::cos(alpha - omega) / std::cos(b)) *
                    kDegPerRad;
@@ -40,8 +39,8 @@ MoonOrientation moon_orientation(double d) {
     // Parallactic angle from the local hour angle; the form without tan(latitude)
     // holds at the poles too.
     const double phi = gObserver.dLatitude * kRadPerDeg;
-    const double delta = eq.delta * kRadPerDeg;
-    const double H = (sidereal_time_at(d) * 15.0 + gObserver.dLongitude) * kRadPerDeg - alpha;
+    const double delta = apparent.delta * kRadPerDeg;
+    const double H = theta * kRadPerDeg - alpha;
     o.parallactic_angle =
         std::atan2(std::sin(H) * std::cos(phi),
                    std::sin(phi) * std::cos(delta) - std::cos(phi) * std::sin(delta) * std::cos(H)) *
@@ -52,4 +51,10 @@ MoonOrientation moon_orientation(double d) {
     if (turn <= -180) turn += 360.0;
     o.north_turn = turn;
     return o;
+}
+
+MoonOrientation moon_orientation(double d) {
+    const EclipticPlace moon = moon_ecliptic_place(d);
+    return orientation_from(d, moon, apparent_place(moon.lambda, moon.beta, d),
+                            sidereal_time_at(d) * 15.0 + gObserver.dLongitude);
 }

@@ -1,6 +1,7 @@
 // The Moon's phase as a number and a name: the illuminated fraction, the instants of the
 // principal phases and the name the panel shows.
 #include "ephemeris.h"
+#include "moon_series.h"
 #include "series.h"
 
 #include <cmath>
@@ -23,15 +24,21 @@ double signed_difference(double b, double a) {
 
 double moon_elongation(double d) { return reduce_degrees(moon_longitude(d) - sun_longitude(d)); }
 
-double moon_illuminated_fraction(double d) {
-    const double beta = moon_latitude(d) * kRadPerDeg;
-    const double moon_km = kEarthRadiusKm / std::sin(moon_parallax(d) * kRadPerDeg);
-    const double sun_km = sun_distance(d) * kAstronomicalUnitKm;
+double illuminated_fraction_from(const EclipticPlace& moon, double parallax, double sun_lambda,
+                                 double sun_distance_au) {
+    const double beta = moon.beta * kRadPerDeg;
+    const double moon_km = kEarthRadiusKm / std::sin(parallax * kRadPerDeg);
+    const double sun_km = sun_distance_au * kAstronomicalUnitKm;
     // psi: the geocentric angle between the two; i: the Sun-Moon-Earth angle.
-    const double cos_psi = std::cos(beta) * std::cos((moon_longitude(d) - sun_longitude(d)) * kRadPerDeg);
+    const double cos_psi = std::cos(beta) * std::cos((moon.lambda - sun_lambda) * kRadPerDeg);
     const double sin_psi = std::sqrt(std::fmax(0.0, 1.0 - cos_psi * cos_psi));
     const double i = std::atan2(sun_km * sin_psi, moon_km - sun_km * cos_psi);
     return (1.0 + std::cos(i)) / 2.0;
+}
+
+double moon_illuminated_fraction(double d) {
+    return illuminated_fraction_from(moon_ecliptic_place(d), moon_parallax(d), sun_longitude(d),
+                                     sun_distance(d));
 }
 
 double find_moon_phase(double from, double elongation) {
