@@ -57,6 +57,14 @@ bool same_instant(const DateRecord& a, const DateRecord& b) {
            a.minute == b.minute && a.second == b.second;
 }
 
+// The almanac's marker of the code's sign; a value that is not a number has no sign
+// and stays what it is (the panel shows it as no time at all).
+double marker_of_code(double code) {
+    if (code > 0) return kAfterDay;
+    if (code < 0) return kBeforeDay;
+    return code;
+}
+
 // Rising and setting hours for the almanac day. A rise or set that the day's own
 // search already returns as a code stays a marker of that sign: retrying from the
 // neighbouring days would pick up their events and turn the first day of a polar day
@@ -65,10 +73,10 @@ bool same_instant(const DateRecord& a, const DateRecord& b) {
 void rise_and_set_hours(const DateRecord& day_start, double d0, Body body, double& rise,
                         double& set) {
     const RiseSet own = find_rise_set(day_start, body, false);
-    const bool rise_is_code = own.rise > kCodeMagnitude || own.rise < -kCodeMagnitude;
-    const bool set_is_code = own.set > kCodeMagnitude || own.set < -kCodeMagnitude;
-    rise = rise_is_code ? (own.rise > 0 ? kAfterDay : kBeforeDay) : (own.rise - d0) * 24.0;
-    set = set_is_code ? (own.set > 0 ? kAfterDay : kBeforeDay) : (own.set - d0) * 24.0;
+    const bool rise_is_code = is_rise_set_marker(own.rise);
+    const bool set_is_code = is_rise_set_marker(own.set);
+    rise = rise_is_code ? marker_of_code(own.rise) : (own.rise - d0) * 24.0;
+    set = set_is_code ? marker_of_code(own.set) : (own.set - d0) * 24.0;
 
     // A search depends only on its start, so each neighbour is searched once.
     std::optional<RiseSet> next, previous;

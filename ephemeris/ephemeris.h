@@ -49,6 +49,10 @@ DateRecord local_day_start(double year, double month, double day);
 // not a number) prints 00:00; the text always fits a buffer of kClockTextSize bytes.
 constexpr std::size_t kClockTextSize = 16;
 char* format_clock(char* buffer, std::size_t size, double hours);
+// The nearest whole number, halves rounded up: 2.5 gives 3, -2.5 gives -2 (the floor,
+// plus one when the fraction is at least a half). Not a number gives 0; magnitudes
+// beyond 1e15 are held there, so the result is always defined.
+long long round_half_up(double value);
 
 // ---------------------------------------------------------------- observer
 
@@ -57,7 +61,22 @@ struct ObserverPlace {
     double dLatitude;   // degrees, north positive
     double dLongitude;  // degrees, east positive
 };
-extern ObserverPlace gObserver;
+extern ObserverPlace gObserver;  // kDefaultLatitude on the prime meridian until a place is set
+
+// The places on the globe: a latitude within +-90 and a longitude within +-180 degrees.
+// Everything else, not-a-number and the infinities included, is out of range.
+constexpr double kLatitudeLimit = 90.0;
+constexpr double kLongitudeLimit = 180.0;
+constexpr bool latitude_in_range(double degrees) {
+    return degrees >= -kLatitudeLimit && degrees <= kLatitudeLimit;
+}
+constexpr bool longitude_in_range(double degrees) {
+    return degrees >= -kLongitudeLimit && degrees <= kLongitudeLimit;
+}
+
+// The latitude assumed while no place has been set up: the English saver's and the
+// almanac tool's (the Russian saver assumes 55).
+constexpr double kDefaultLatitude = 40.0;
 
 // ---------------------------------------------------------------- nutation and frames
 
@@ -112,6 +131,11 @@ constexpr double kStaysAbove = 4e100;     // centre above the threshold all alon
 constexpr double kRiseOffDay = -2e100;    // day check: the rising lies outside the day
 constexpr double kSetOffDay = 2e100;      // day check: the setting lies outside the day
 constexpr double kCodeMagnitude = 1e100;
+// True for a code of the search or a marker of the almanac (both lie beyond
+// kCodeMagnitude), and for a value that is not a number: neither is a time.
+constexpr bool is_rise_set_marker(double value) {
+    return !(value <= kCodeMagnitude && value >= -kCodeMagnitude);
+}
 
 struct RiseSet {
     double rise;
@@ -142,7 +166,8 @@ constexpr std::size_t kLunarDayTextSize = 64;
 
 double find_new_moon(const DateRecord& from);  // day count of the latest new moon at or before
 // Current lunar day for the UT instant now. A day on which the Moon stays up or down
-// has no moonrise and begins no lunar day.
+// has no moonrise and begins no lunar day. -1 (text empty) when a moonrise is not a
+// number (no valid place).
 int lunar_day(const DateRecord& now, char* text, std::size_t size);
 int zodiac_index(double longitude);            // 0 (Aries) .. 11 (Pisces)
 
@@ -201,7 +226,7 @@ struct Almanac {
     double sun_altitude;
     double sun_rise;
     double sun_set;
-    double lunar_day_number;  // 1, 2, ...
+    double lunar_day_number;  // 1, 2, ... or -1 when it cannot be counted
     char lunar_day_text[kLunarDayTextSize];
     int moon_sign;            // zodiac index of the Moon's longitude
     int sun_sign;

@@ -95,7 +95,9 @@ LunarDayPlan plan_lunar_day(const DateRecord& now) {
     normalise_date(R);
     double d_R = days_since_j2000(R);
 
+    // A moonrise that is not a number (no valid place) leaves nothing to count.
     double rise = moonrise_of_day(R, find_rise_set(R, kMoon, true).rise);
+    if (std::isnan(rise)) return plan;
     int n = rise > new_moon ? 2 : 1;
     // Each later day's moonrise begins a lunar day. A day on which the Moon stays up or
     // down has none, and the count goes on.
@@ -104,14 +106,16 @@ LunarDayPlan plan_lunar_day(const DateRecord& now) {
         normalise_date(R);
         d_R = days_since_j2000(R);
         rise = moonrise_of_day(R, find_rise_set(R, kMoon, false).rise);
+        if (std::isnan(rise)) return plan;
         if (d_R <= rise && rise < d_R + 1.0) n = n + 1;
     }
 
+    plan.countable = true;
     plan.n = n;
     plan.rise_hours = (rise - plan.d_mid) * 24.0;
     plan.new_moon_hours = (next_new_moon - plan.d_mid) * 24.0;
     char rise_text[kClockTextSize], new_moon_text[kClockTextSize];
-    if (rise > kCodeMagnitude || rise < -kCodeMagnitude) {
+    if (is_rise_set_marker(rise)) {
         // No moonrise today: the Moon stays up or down.
         if (next_new_moon < plan.d_mid + 1.0) {
             plan.shape = kNewMoonNoRise;
@@ -143,6 +147,7 @@ LunarDayPlan plan_lunar_day(const DateRecord& now) {
 }
 
 int pick_lunar_day(const LunarDayPlan& plan, double now_days) {
+    if (!plan.countable) return -1;
     const double now_hours = (now_days - plan.d_mid) * 24.0;
     const int n = plan.n;
     switch (plan.shape) {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-ObserverPlace gObserver = {40.0, 0.0};
+ObserverPlace gObserver = {kDefaultLatitude, 0.0};
 
 namespace {
 

@@ -130,8 +130,15 @@ char* format_clock(char* buffer, std::size_t size, double hours) {
     if (hours > 99999.0) hours = 99999.0;
     // Minutes rounded half up, as the panel rounds its rise and set times, so that both
     // show the same minute for the same moonrise.
-    const double whole = std::floor(hours * 60.0);
-    const long total = static_cast<long>(whole) + (hours * 60.0 - whole >= 0.5 ? 1 : 0);
-    std::snprintf(buffer, size, "%02ld:%02ld", total / 60, total % 60);
+    const long long total = round_half_up(hours * 60.0);
+    std::snprintf(buffer, size, "%02lld:%02lld", total / 60, total % 60);
     return buffer;
+}
+
+long long round_half_up(double value) {
+    if (std::isnan(value)) return 0;
+    if (value > 1e15) value = 1e15;
+    if (value < -1e15) value = -1e15;
+    const double whole = std::floor(value);
+    return static_cast<long long>(whole) + (value - whole >= 0.5 ? 1 : 0);
 }

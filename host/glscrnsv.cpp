@@ -32,11 +32,6 @@ FrameHook gpfnFrameHook = nullptr;
 
 using PwdChangePasswordFn = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, DWORD);
 
-template <typename Fn>
-Fn load_proc(HMODULE hModule, const char* pszName) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(hModule, pszName)));
-}
-
 BOOL read_windows_95_family() {
     OSVERSIONINFOA osvi = {};
     osvi.dwOSVersionInfoSize = sizeof osvi;
@@ -98,7 +93,7 @@ void end_run(HostContext& host) {
     while (PeekMessageA(&msgQuit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
     restore_display_mode();
-    UnregisterClassA("WindowsScreenSaverClass", ghInstance);
+    UnregisterClassA(kSaverWindowClass, ghInstance);
     gpHost = nullptr;
 }
 

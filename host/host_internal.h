@@ -9,6 +9,7 @@
 
 #include "host.h"
 #include "host_rules.h"
+#include "host_win32.h"
 #include "scene_host.h"
 
 // Ends the program with the failed expression and the module that checked it.
@@ -109,7 +110,7 @@ LRESULT CALLBACK windowed_window_proc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARA
 LRESULT object_proc(SaverWindow* pssw, HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 LRESULT close_rules(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void frame_walk(SaverWindow* pssw);
-// Per-run state of the procedures (first paint, timer, closing, reference position).
+// Starts the procedures' state of a run afresh (first paint, timer, closing, input method).
 void reset_window_procs(BOOL bNoCloseOnInput);
 void setup_password_check();
 void release_password_check();

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr char kMainClass[] = "WindowsScreenSaverClass";
 constexpr int kIconId = 100;
 constexpr int kTitleStringId = 1;
 
@@ -85,7 +84,7 @@ CreateResult create_main_window() {
 
     if (host->mode == RunFullScreen) {
         // Another saver is already on the screen: let it stay there.
-        const HWND hwndOther = FindWindowA("ScreenSaverClass", "Screen Saver");
+        const HWND hwndOther = FindWindowA(kRunningSaverClass, kRunningSaverTitle);
         if (hwndOther != nullptr && IsWindow(hwndOther)) {
             SetForegroundWindow(hwndOther);
             return CreateResult::AlreadyRunning;
@@ -132,7 +131,7 @@ CreateResult create_main_window() {
     wc.hIcon = LoadIconA(ghInstance, MAKEINTRESOURCEA(kIconId));
     wc.hCursor = host->mode == RunWindowed ? LoadCursorA(nullptr, IDC_ARROW) : nullptr;
     wc.hbrBackground = host->hbrBackground;
-    wc.lpszClassName = kMainClass;
+    wc.lpszClassName = kSaverWindowClass;
     if (!RegisterClassA(&wc)) {
         delete_window_object(pssw);
         return CreateResult::Failed;
@@ -145,7 +144,7 @@ CreateResult create_main_window() {
     // Published before creation: should creation fail after WM_CREATE, the window's
     // destruction deletes the object and clears this pointer.
     host->psswTop = pssw;
-    const HWND hwnd = CreateWindowExA(dwExStyle, kMainClass, szTitle, dwStyle, 0, 0, iWidth,
+    const HWND hwnd = CreateWindowExA(dwExStyle, kSaverWindowClass, szTitle, dwStyle, 0, 0, iWidth,
                                       iHeight, hwndParent, nullptr, ghInstance, pssw);
     if (hwnd == nullptr) {
         if (host->psswTop == pssw) delete_window_object(pssw);

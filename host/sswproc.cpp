@@ -24,33 +24,36 @@ constexpr UINT kSpiSetScreenSaverRunning = 97;
 constexpr DWORD kRecheckPauseMs = 200;  // a close request right after a refusal is ignored
 constexpr UINT kForwardTimeoutMs = 1000;
 
-// Input and close state of the run.
-BOOL gbNoCloseOnInput = FALSE;
-BOOL gbClosing = FALSE;
-BOOL gbCheckInProgress = FALSE;
-POINT gptReference = {};
-BOOL gbCheckEnded = FALSE;  // gdwLastCheckEnd is valid
-DWORD gdwLastCheckEnd = 0;
+// What the window procedures keep for one run: reset_window_procs starts it afresh.
+struct WindowProcState {
+    // Input and close.
+    BOOL bNoCloseOnInput;
+    BOOL bClosing;
+    BOOL bCheckInProgress;
+    POINT ptReference;
+    BOOL bCheckEnded;  // dwLastCheckEnd is valid
+    DWORD dwLastCheckEnd;
+    // Input method: switched off for the saver's window, given back at its end.
+    HMODULE hImm;
+    ImmAssociateContextFn pfnImmAssociate;
+    HIMC himcSaved;
+    // Frame cycle.
+    BOOL bFirstPaintDone;
+    UINT_PTR uTimer;
+    BOOL bMinimized;
+    BOOL bFrameInProgress;
+};
 
-// The password component (Windows 95 family, when the user asks for a password).
-HMODULE ghPasswordModule = nullptr;
-VerifyScreenSavePwdFn gpfnVerify = nullptr;
+// The password component (Windows 95 family, when the user asks for a password). Loaded
+// before the main window exists, so it outlives the procedures' reset; released at the
+// run's end.
+struct PasswordCheck {
+    HMODULE hModule;
+    VerifyScreenSavePwdFn pfnVerify;
+};
 
-// Input method: switched off for the saver's window, given back at its end.
-HMODULE ghImm = nullptr;
-ImmAssociateContextFn gpfnImmAssociate = nullptr;
-HIMC ghimcSaved = nullptr;
-
-// Frame cycle.
-BOOL gbFirstPaintDone = FALSE;
-UINT_PTR guTimer = 0;
-BOOL gbMinimized = FALSE;
-BOOL gbFrameInProgress = FALSE;
-
-template <typename Fn>
-Fn load_proc(HMODULE hModule, const char* pszName) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(hModule, pszName)));
-}
+WindowProcState gProcs = {};
+PasswordCheck gPassword = {};
 
 // 256-colour displays would answer palette messages here; without a palette every
 // palette message answers 0.
@@ -81,30 +84,33 @@ LRESULT main_handler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 LRESULT input_filter(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
     case WM_CREATE:
-        ghImm = GetModuleHandleA("IMM32.DLL");
-        if (ghImm != nullptr) {
-            gpfnImmAssociate = load_proc<ImmAssociateContextFn>(ghImm, "ImmAssociateContext");
-            if (gpfnImmAssociate != nullptr) ghimcSaved = gpfnImmAssociate(hwnd, nullptr);
+        gProcs.hImm = GetModuleHandleA("IMM32.DLL");
+        if (gProcs.hImm != nullptr) {
+            gProcs.pfnImmAssociate =
+                load_proc<ImmAssociateContextFn>(gProcs.hImm, "ImmAssociateContext");
+            if (gProcs.pfnImmAssociate != nullptr)
+                gProcs.himcSaved = gProcs.pfnImmAssociate(hwnd, nullptr);
         }
-        GetCursorPos(&gptReference);
-        if (!gbNoCloseOnInput) hide_cursor();
+        GetCursorPos(&gProcs.ptReference);
+        if (!gProcs.bNoCloseOnInput) hide_cursor();
         break;
     case WM_DESTROY:
-        if (ghImm != nullptr && gpfnImmAssociate != nullptr && ghimcSaved != nullptr) {
-            gpfnImmAssociate(hwnd, ghimcSaved);
-            ghimcSaved = nullptr;
+        if (gProcs.hImm != nullptr && gProcs.pfnImmAssociate != nullptr &&
+            gProcs.himcSaved != nullptr) {
+            gProcs.pfnImmAssociate(hwnd, gProcs.himcSaved);
+            gProcs.himcSaved = nullptr;
         }
         PostQuitMessage(0);
         break;
     case WM_SETTEXT:
         return 0;
     case WM_PAINT:
-        if (gbClosing) return DefWindowProcA(hwnd, uMsg, wParam, lParam);
-        if (!gbNoCloseOnInput) hide_cursor();
+        if (gProcs.bClosing) return DefWindowProcA(hwnd, uMsg, wParam, lParam);
+        if (!gProcs.bNoCloseOnInput) hide_cursor();
         break;
     case WM_HELP:
     case WM_CONTEXTMENU:
-        if (gbNoCloseOnInput) {
+        if (gProcs.bNoCloseOnInput) {
             const HWND hwndParent = GetParent(hwnd);
             if (hwndParent != nullptr && IsWindow(hwndParent)) {
                 forward_help(hwndParent, uMsg, lParam);
@@ -118,10 +124,10 @@ LRESULT input_filter(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-        if (gbClosing) return DefWindowProcA(hwnd, uMsg, wParam, lParam);
+        if (gProcs.bClosing) return DefWindowProcA(hwnd, uMsg, wParam, lParam);
         break;
     case WM_SYSCOMMAND:
-        if (!gbNoCloseOnInput) {
+        if (!gProcs.bNoCloseOnInput) {
             // The low four bits are the system's own.
             switch (wParam & 0xFFF0) {
             case SC_NEXTWINDOW:
@@ -134,7 +140,7 @@ LRESULT input_filter(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_TIMER:
-        if (gbClosing) return 0;
+        if (gProcs.bClosing) return 0;
         Sleep(0);
         break;
     default:
@@ -152,9 +158,9 @@ LRESULT main_handler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_HOST_MAKE_CONTEXT:
         return object_proc(pssw, hwnd, uMsg, wParam, lParam);
     case WM_DESTROY:
-        if (guTimer != 0) {
+        if (gProcs.uTimer != 0) {
             KillTimer(hwnd, kFrameTimerId);
-            guTimer = 0;
+            gProcs.uTimer = 0;
         }
         // Its children, its context and its device context go with the object.
         if (pssw != nullptr && host != nullptr && host->psswTop == pssw) delete_window_object(pssw);
@@ -164,7 +170,7 @@ LRESULT main_handler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         if (pssw != nullptr && pssw->iSubWindow != 0) pssw->bClearBackground = TRUE;
         return close_rules(hwnd, uMsg, wParam, lParam);
     case WM_SIZE:
-        gbMinimized = wParam == SIZE_MINIMIZED;
+        gProcs.bMinimized = wParam == SIZE_MINIMIZED;
         return object_proc(pssw, hwnd, uMsg, wParam, lParam);
     case WM_ACTIVATE:
         if (host != nullptr) host->bAppActive = LOWORD(wParam) != 0;
@@ -175,25 +181,26 @@ LRESULT main_handler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_USER:
         return palette_message(hwnd, uMsg, wParam, lParam);
     case WM_PAINT:
-        if (!gbFirstPaintDone && pssw != nullptr) {
-            gbFirstPaintDone = TRUE;
+        if (!gProcs.bFirstPaintDone && pssw != nullptr) {
+            gProcs.bFirstPaintDone = TRUE;
             PostMessageA(hwnd, WM_HOST_MAKE_CONTEXT, 0, 0);
             PostMessageA(hwnd, WM_HOST_START_TIMER, 0, 0);
         }
         if (pssw != nullptr && pssw->iSubWindow != 0) pssw->bClearBackground = TRUE;
         return close_rules(hwnd, uMsg, wParam, lParam);
     case WM_TIMER:
-        if (gbMinimized || gbFrameInProgress) return 0;
+        if (gProcs.bMinimized || gProcs.bFrameInProgress) return 0;
         if (pssw != nullptr && host != nullptr && host->psswTop != nullptr) {
-            gbFrameInProgress = TRUE;
+            gProcs.bFrameInProgress = TRUE;
             frame_walk(host->psswTop);
-            gbFrameInProgress = FALSE;
+            gProcs.bFrameInProgress = FALSE;
         }
         return 0;
     case WM_HOST_START_TIMER:
         if (pssw == nullptr) return 0;
         if (host != nullptr && host->mode == RunPreview) Sleep(0);
-        if (guTimer == 0) guTimer = SetTimer(hwnd, kFrameTimerId, kFramePeriodMs, nullptr);
+        if (gProcs.uTimer == 0)
+            gProcs.uTimer = SetTimer(hwnd, kFrameTimerId, kFramePeriodMs, nullptr);
         return object_proc(pssw, hwnd, uMsg, wParam, lParam);
     case WM_HOST_RESTORE_DISPLAY:
         restore_display_mode();
@@ -208,14 +215,8 @@ LRESULT main_handler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
 void hide_cursor() { SetCursor(nullptr); }
 
 void reset_window_procs(BOOL bNoCloseOnInput) {
-    gbNoCloseOnInput = bNoCloseOnInput;
-    gbClosing = FALSE;
-    gbCheckInProgress = FALSE;
-    gbCheckEnded = FALSE;
-    gbFirstPaintDone = FALSE;
-    guTimer = 0;
-    gbMinimized = FALSE;
-    gbFrameInProgress = FALSE;
+    gProcs = WindowProcState{};
+    gProcs.bNoCloseOnInput = bNoCloseOnInput;
 }
 
 LRESULT CALLBACK saver_window_proc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -294,14 +295,14 @@ LRESULT object_proc(SaverWindow* pssw, HWND hwnd, UINT uMsg, WPARAM wParam, LPAR
 }
 
 LRESULT close_rules(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    const CloseFlags flags = {gbNoCloseOnInput != FALSE, gbClosing != FALSE,
-                              gbCheckInProgress != FALSE, gbWin95 != FALSE};
+    const CloseFlags flags = {gProcs.bNoCloseOnInput != FALSE, gProcs.bClosing != FALSE,
+                              gProcs.bCheckInProgress != FALSE, gbWin95 != FALSE};
     switch (close_rule(uMsg, wParam, flags)) {
     case CloseAction::Default:
         break;
     case CloseAction::VerifyThenClose:
         if (!verify_password(hwnd)) {
-            GetCursorPos(&gptReference);
+            GetCursorPos(&gProcs.ptReference);
             return 0;
         }
         SendMessageA(hwnd, WM_HOST_RESTORE_DISPLAY, 0, 0);
@@ -310,7 +311,7 @@ LRESULT close_rules(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         SendMessageA(hwnd, WM_HOST_RESTORE_DISPLAY, 0, 0);
         break;
     case CloseAction::VerifyPassword:
-        return gpfnVerify != nullptr ? gpfnVerify(hwnd) : 1;
+        return gPassword.pfnVerify != nullptr ? gPassword.pfnVerify(hwnd) : 1;
     case CloseAction::HideCursor:
         hide_cursor();
         break;
@@ -323,9 +324,10 @@ LRESULT close_rules(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case CloseAction::CheckMouse: {
         // The cursor's screen position, not the message's: a moving window moves nothing.
         POINT pt;
-        if (GetCursorPos(&pt) && mouse_moved_enough(gptReference.x, gptReference.y, pt.x, pt.y)) {
+        if (GetCursorPos(&pt) &&
+            mouse_moved_enough(gProcs.ptReference.x, gProcs.ptReference.y, pt.x, pt.y)) {
             PostMessageA(hwnd, WM_CLOSE, 0, 0);
-            gptReference = pt;
+            gProcs.ptReference = pt;
         }
         break;
     }
@@ -366,10 +368,9 @@ void set_saver_running(BOOL bOn) {
 
 void setup_password_check() {
     if (!gbWin95) return;
-    if (ghPasswordModule != nullptr) {
-        FreeLibrary(ghPasswordModule);
-        ghPasswordModule = nullptr;
-        gpfnVerify = nullptr;
+    if (gPassword.hModule != nullptr) {
+        FreeLibrary(gPassword.hModule);
+        gPassword = PasswordCheck{};
     }
     HKEY hkey = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, &hkey) != ERROR_SUCCESS)
@@ -379,14 +380,14 @@ void setup_password_check() {
     const LONG lResult = RegQueryValueExA(hkey, "ScreenSaveUsePassword", nullptr, nullptr,
                                           reinterpret_cast<BYTE*>(&dwUse), &cb);
     if (lResult == ERROR_SUCCESS && dwUse != 0) {
-        ghPasswordModule = LoadLibraryA("PASSWORD.CPL");
-        if (ghPasswordModule != nullptr) {
-            gpfnVerify = load_proc<VerifyScreenSavePwdFn>(ghPasswordModule, "VerifyScreenSavePwd");
-            if (gpfnVerify != nullptr) {
+        const HMODULE hModule = LoadLibraryA("PASSWORD.CPL");
+        if (hModule != nullptr) {
+            const auto pfnVerify = load_proc<VerifyScreenSavePwdFn>(hModule, "VerifyScreenSavePwd");
+            if (pfnVerify != nullptr) {
+                gPassword = {hModule, pfnVerify};
                 set_saver_running(TRUE);
             } else {
-                FreeLibrary(ghPasswordModule);
-                ghPasswordModule = nullptr;
+                FreeLibrary(hModule);
             }
         }
     }
@@ -394,33 +395,32 @@ void setup_password_check() {
 }
 
 void release_password_check() {
-    if (!gbWin95 || ghPasswordModule == nullptr) return;
-    FreeLibrary(ghPasswordModule);
-    ghPasswordModule = nullptr;
-    if (gpfnVerify != nullptr) {
-        gpfnVerify = nullptr;
-        set_saver_running(FALSE);
-    }
+    if (!gbWin95 || gPassword.hModule == nullptr) return;
+    FreeLibrary(gPassword.hModule);
+    const bool bHadVerify = gPassword.pfnVerify != nullptr;
+    gPassword = PasswordCheck{};
+    if (bHadVerify) set_saver_running(FALSE);
 }
 
 BOOL verify_password(HWND hwnd) {
-    if (gbCheckInProgress) return FALSE;
-    if (gpfnVerify == nullptr) {
-        gbClosing = TRUE;  // no password in use
+    if (gProcs.bCheckInProgress) return FALSE;
+    if (gPassword.pfnVerify == nullptr) {
+        gProcs.bClosing = TRUE;  // no password in use
         return TRUE;
     }
-    if (gbCheckEnded && GetTickCount() - gdwLastCheckEnd < kRecheckPauseMs) return gbClosing;
+    if (gProcs.bCheckEnded && GetTickCount() - gProcs.dwLastCheckEnd < kRecheckPauseMs)
+        return gProcs.bClosing;
 
-    gbCheckInProgress = TRUE;
+    gProcs.bCheckInProgress = TRUE;
     // No frame may run behind the dialog from the ticks already queued.
     MSG msgTimer;
     for (int i = 0; i < 2; ++i)
         PeekMessageA(&msgTimer, hwnd, WM_TIMER, WM_TIMER, PM_REMOVE | PM_NOYIELD);
-    gbClosing = SendMessageA(hwnd, WM_APP, 0, 0) != 0;
-    gbCheckInProgress = FALSE;
+    gProcs.bClosing = SendMessageA(hwnd, WM_APP, 0, 0) != 0;
+    gProcs.bCheckInProgress = FALSE;
 
-    if (!gbClosing) hide_cursor();
-    gdwLastCheckEnd = GetTickCount();
-    gbCheckEnded = TRUE;
-    return gbClosing;
+    if (!gProcs.bClosing) hide_cursor();
+    gProcs.dwLastCheckEnd = GetTickCount();
+    gProcs.bCheckEnded = TRUE;
+    return gProcs.bClosing;
 }

@@ -1,6 +1,8 @@
 // The installer's texts, written as UTF-8 and converted to code page 1251 at compile time.
 #include "installer_texts.h"
 
+#include "codepage.h"
+
 #include <array>
 #include <cstring>
 #include <iterator>
@@ -23,6 +25,10 @@ constexpr TextRow kRows[] = {
     {15, "Unpacking of pictures...", "Распаковка изображений..."},
     {16, "Select a folder in the list below, then click OK", "Выберите каталог для установки"},
     {17, "Can't write file", "Невозможно записать файл"},
+    {18, "The folder path is too long. Please choose a shorter one.",
+     "Слишком длинный путь к каталогу. Выберите более короткий."},
+    {19, "The folder name has characters that this system cannot use in file names. Please choose another folder.",
+     "В имени каталога есть символы, которые эта система не может использовать в именах файлов. Выберите другой каталог."},
     {20, "Setup is not complete", "Установка программы не была завершена"},
     {21, "Setup is interrupted", "Установка программы была прервана"},
     {22, "Setup is complete", "Установка программы завершена"},
@@ -40,15 +46,5 @@ void build_texts() {
     reset_text_table(gTexts, kSharedTextSize, true);
     store_text_rows(gTexts, kRows, std::size(kRows), kEncoded.bytes);
 }
-
-bool set_text(int number, int block, const char* text, std::size_t size) {
-    return table_set_text(gTexts, number, block, text, size);
-}
-
-char* get_text(char* destination, std::size_t size, int number) {
-    return table_get_text(gTexts, text_block, destination, size, number);
-}
-
-char* text_buffer() { return gTexts.pszShared; }
 
 }  // namespace installer

@@ -1,13 +1,12 @@
-// The installer's own interface texts in English and Russian: a table like the saver's,
-// with a fixed 400-byte shared buffer, English until the welcome dialog chooses, and
-// rebuilt every time the welcome dialog opens.
+// The installer's own interface texts in English and Russian: a text table like the
+// saver's, with a fixed 400-byte shared buffer, English until the welcome dialog chooses,
+// and rebuilt every time the welcome dialog opens. Looked up with the table's operations
+// (text_table.h; set_item_text in text_table_win32.h) on gTexts and text_block.
 #pragma once
 
-#include "settings.h"
+#include "text_table.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
+#include <cstddef>
 
 namespace installer {
 
@@ -18,12 +17,5 @@ extern TextTable gTexts;
 
 // Releases the previous table and builds it anew; no once-only guard.
 void build_texts();
-bool set_text(int number, int block, const char* text, std::size_t size);
-char* get_text(char* destination, std::size_t size, int number);
-char* text_buffer();
-
-#if defined(_WIN32)
-int set_item_text(HWND dialog, int id, int number);
-#endif
 
 }  // namespace installer

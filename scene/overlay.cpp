@@ -24,8 +24,6 @@ namespace {
 
 constexpr GLuint kTextList = 1;
 
-HFONT gCurrentFont = nullptr;
-
 const GLfloat kPanelColour[4] = {0.8f, 0.8f, 1.0f, 0.7f};
 const GLfloat kPlaceColour[4] = {0.8f, 1.0f, 0.8f, 0.7f};
 const GLfloat kRequestColour[4] = {1.0f, 0.0f, 0.0f, 0.7f};
@@ -45,14 +43,16 @@ double units_up(LONG pixels) {
 }
 
 // The raster position takes the current colour, so the colour comes first.
+void raster_at(double x, double y) { glRasterPos3d(x, y, 100.0); }
+
 void draw_at(double x, double y) {
-    glRasterPos3d(x, y, 100.0);
+    raster_at(x, y);
     draw_text();
 }
 
 void text_at(double x, double y, const char* text) {
-    render_text(text);
-    draw_at(x, y);
+    raster_at(x, y);
+    render_and_draw_text(text);
 }
 
 // Right edge of the text at x.
@@ -83,19 +83,20 @@ void draw_body_block(const PanelColumns& p, int title_row, int title_text, int s
     text_at(1.0, p.row(title_row), buffer);
     select_text_font(gScene.hRegularFont);
     if (sign >= 0 && sign <= 11) {
-        std::snprintf(buffer, sizeof buffer, "%s %s", scene_text(65), scene_text(68 + sign));
+        std::snprintf(buffer, sizeof buffer, "%s %s", scene_text(kTextInZodiacSign),
+                      scene_text(kTextFirstSign + sign));
         text_at(p.x2, p.row(title_row), buffer);
     }
 
     const int first = title_row - 1, second = title_row - 2;
-    text_right_aligned(p.x1, p.row(first), scene_text(57));
+    text_right_aligned(p.x1, p.row(first), scene_text(kTextRise));
     text_at(p.x2, p.row(first), format_time_hm(rise, value, sizeof value));
-    text_before_column(p.x3, p.row(first), scene_text(60));
+    text_before_column(p.x3, p.row(first), scene_text(kTextHeight));
     text_at(p.x3, p.row(first), format_angle_dms(altitude, value, sizeof value));
 
-    text_before_column(p.x3, p.row(second), scene_text(61));
+    text_before_column(p.x3, p.row(second), scene_text(kTextAzimuth));
     text_at(p.x3, p.row(second), format_angle_dms(azimuth, value, sizeof value));
-    text_right_aligned(p.x1, p.row(second), scene_text(58));
+    text_right_aligned(p.x1, p.row(second), scene_text(kTextSet));
     text_at(p.x2, p.row(second), format_time_hm(set, value, sizeof value));
 }
 
@@ -104,20 +105,21 @@ void draw_panel(const PanelColumns& p) {
     char value[kPanelTextSize];
     glColor4fv(kPanelColour);
 
-    draw_body_block(p, 11, 56, a.sun_sign, a.sun_rise, a.sun_set, a.sun_altitude, a.sun_azimuth);
-    text_right_aligned(p.x1, p.row(8), scene_text(59));
+    draw_body_block(p, 11, kTextSun, a.sun_sign, a.sun_rise, a.sun_set, a.sun_altitude,
+                    a.sun_azimuth);
+    text_right_aligned(p.x1, p.row(8), scene_text(kTextDayLength));
     text_at(p.x2, p.row(8), format_day_length(a.sun_rise, a.sun_set, value, sizeof value));
 
-    draw_body_block(p, 6, 55, a.moon_sign, a.moon_rise, a.moon_set, a.moon_altitude,
+    draw_body_block(p, 6, kTextMoon, a.moon_sign, a.moon_rise, a.moon_set, a.moon_altitude,
                     a.moon_azimuth);
-    text_right_aligned(p.x1, p.row(3), scene_text(62));
+    text_right_aligned(p.x1, p.row(3), scene_text(kTextLunarDay));
     text_at(p.x2, p.row(3), a.lunar_day_number > 0 ? a.lunar_day_text : "--");
 
-    // Phase: the name (texts 81..88 in MoonPhase order) and the illuminated percentage.
+    // Phase: the name and the illuminated percentage.
     char phase[128];
-    text_right_aligned(p.x1, p.row(2), scene_text(80));
-    text_at(p.x2, p.row(2), format_phase(scene_text(81 + a.moon_phase), a.moon_illumination,
-                                         phase, sizeof phase));
+    text_right_aligned(p.x1, p.row(2), scene_text(kTextPhase));
+    text_at(p.x2, p.row(2), format_phase(scene_text(kTextFirstPhase + a.moon_phase),
+                                         a.moon_illumination, phase, sizeof phase));
 }
 
 void draw_coordinates(double lh) {
@@ -125,10 +127,11 @@ void draw_coordinates(double lh) {
     char value[kPanelTextSize];
     char line[kPanelTextSize + 4];
     glColor4fv(kPlaceColour);
-    text_at(1.0, H - lh, scene_text(63));
+    text_at(1.0, H - lh, scene_text(kTextYourCoordinates));
     if (gScene.bPlaceNotSet) {
         glColor4fv(kRequestColour);
-        text_at(width_of(scene_text(63)) + 2.0, H - lh, scene_text(64));
+        text_at(width_of(scene_text(kTextYourCoordinates)) + 2.0, H - lh,
+                scene_text(kTextSetUpPlace));
     }
     glColor4fv(kPlaceColour);
     std::snprintf(line, sizeof line, "%s %s",
@@ -191,8 +194,8 @@ HFONT create_text_font(int height, int weight) {
 }
 
 HFONT select_text_font(HFONT font) {
-    const HFONT previous = gCurrentFont;
-    gCurrentFont = font;
+    const HFONT previous = gScene.hCurrentFont;
+    gScene.hCurrentFont = font;
     return previous;
 }
 
@@ -204,28 +207,19 @@ void reserve_text_list() {
 
 namespace {
 
-// A string's image as the font engine drew it: rows of one bit per pixel, padded to 32
-// bits, bottom-up. Rendering through GDI costs about a quarter of a millisecond a string
-// under Wine, and the panel draws some forty strings a frame that mostly stay the same,
-// so the images of recent strings are kept and only new strings go to the font engine.
-struct TextImage {
-    HFONT font;
-    std::string text;
-    SIZE extent;
-    LONG padded_width;
-    std::vector<unsigned char> bits;  // empty when no image could be made
-};
-
+// Rendering through GDI costs about a quarter of a millisecond a string under Wine, and
+// the panel draws some forty strings a frame that mostly stay the same, so the images of
+// recent strings are kept and only new strings go to the font engine.
 constexpr std::size_t kKeptTextImages = 128;  // more than a frame's strings
-std::vector<TextImage> gTextImages;            // oldest first
 
 TextImage draw_with_font_engine(const char* text) {
-    TextImage image = {gCurrentFont, text, {0, 0}, 0, {}};
+    const HFONT font = gScene.hCurrentFont;
+    TextImage image = {font, text, {0, 0}, 0, {}};
     const int length = static_cast<int>(std::strlen(text));
     const HWND focus = GetFocus();
     const HDC dc = gGdi.pfnGetDC(focus);
     if (dc == nullptr) return image;
-    const HGDIOBJ old_font = gGdi.pfnSelectObject(dc, gCurrentFont);
+    const HGDIOBJ old_font = gGdi.pfnSelectObject(dc, font);
     GetTextExtentPoint32A(dc, text, length, &image.extent);
     gGdi.pfnSelectObject(dc, old_font);
 
@@ -237,7 +231,7 @@ TextImage draw_with_font_engine(const char* text) {
     const HDC memory = bitmap ? gGdi.pfnCreateCompatibleDC(dc) : nullptr;
     if (bitmap != nullptr && memory != nullptr) {
         const HGDIOBJ old_bitmap = gGdi.pfnSelectObject(memory, bitmap);
-        const HGDIOBJ old_memory_font = gGdi.pfnSelectObject(memory, gCurrentFont);
+        const HGDIOBJ old_memory_font = gGdi.pfnSelectObject(memory, font);
         SetBkColor(memory, RGB(0, 0, 0));
         SetTextColor(memory, RGB(255, 255, 255));
         SetBkMode(memory, OPAQUE);
@@ -267,26 +261,28 @@ TextImage draw_with_font_engine(const char* text) {
     return image;
 }
 
-const TextImage& image_of(const char* text) {
-    for (auto it = gTextImages.rbegin(); it != gTextImages.rend(); ++it) {
-        if (it->font == gCurrentFont && it->text == text) return *it;
+// The kept image of text in the current font, made when new. A failed image is not kept,
+// so it is tried again next time: it goes to spare instead.
+const TextImage& image_of(const char* text, TextImage& spare) {
+    std::vector<TextImage>& kept = gScene.aTextImages;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        if (it->font == gScene.hCurrentFont && it->text == text) return *it;
     }
     TextImage image = draw_with_font_engine(text);
     if (image.bits.empty()) {
-        // Not kept: a failed image is tried again next time.
-        static TextImage failed;
-        failed = std::move(image);
-        return failed;
+        spare = std::move(image);
+        return spare;
     }
-    if (gTextImages.size() >= kKeptTextImages) gTextImages.erase(gTextImages.begin());
-    gTextImages.push_back(std::move(image));
-    return gTextImages.back();
+    if (kept.size() >= kKeptTextImages) kept.erase(kept.begin());
+    kept.push_back(std::move(image));
+    return kept.back();
 }
 
 }  // namespace
 
 SIZE render_text(const char* text) {
-    const TextImage& image = image_of(text);
+    TextImage spare;
+    const TextImage& image = image_of(text, spare);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glNewList(kTextList, GL_COMPILE);
     if (!image.bits.empty()) {

@@ -1,19 +1,11 @@
 #include "panel_format.h"
 
+#include "ephemeris.h"
+
 #include <cmath>
 #include <cstdio>
 
 namespace {
-
-constexpr double kMarker = 1e100;
-
-bool is_marker(double v) { return !(v <= kMarker && v >= -kMarker); }  // NaN counts too
-
-// Half up: the floor, plus one when the fraction is at least a half.
-long long round_half_up(double v) {
-    const double f = std::floor(v);
-    return static_cast<long long>(f) + ((v - f >= 0.5) ? 1 : 0);
-}
 
 void write_dashes(char* buffer, std::size_t size) { std::snprintf(buffer, size, "--"); }
 
@@ -25,7 +17,7 @@ void write_minutes(long long total, char* buffer, std::size_t size) {
 }  // namespace
 
 char* format_time_hm(double hours, char* buffer, std::size_t size) {
-    if (is_marker(hours)) {
+    if (is_rise_set_marker(hours)) {
         write_dashes(buffer, size);
     } else {
         write_minutes(round_half_up(hours * 60.0), buffer, size);
@@ -54,11 +46,11 @@ char* format_angle_dms(double degrees, char* buffer, std::size_t size) {
 }
 
 char* format_day_length(double sun_rise, double sun_set, char* buffer, std::size_t size) {
-    if (sun_rise >= kMarker) {
+    if (sun_rise >= kCodeMagnitude) {
         write_minutes(1440, buffer, size);  // the Sun stays up
-    } else if (sun_rise <= -kMarker && sun_set <= -kMarker) {
+    } else if (sun_rise <= -kCodeMagnitude && sun_set <= -kCodeMagnitude) {
         write_minutes(0, buffer, size);  // the Sun stays down
-    } else if (is_marker(sun_rise) || is_marker(sun_set)) {
+    } else if (is_rise_set_marker(sun_rise) || is_rise_set_marker(sun_set)) {
         write_dashes(buffer, size);
     } else {
         const long long rise = round_half_up(sun_rise * 60.0);

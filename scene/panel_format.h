@@ -8,7 +8,7 @@
 constexpr std::size_t kPanelTextSize = 32;
 
 // "%02d:%02d" of hours rounded half up to the minute; "--" for a rise/set marker
-// (magnitude above 1e100) or a value that is not a number.
+// (is_rise_set_marker: beyond 1e100 or not a number).
 char* format_time_hm(double hours, char* buffer, std::size_t size);
 
 // "%02d° %02d' %02d\"" with the degree sign as byte 176 (code page 1251), seconds

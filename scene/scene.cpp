@@ -11,20 +11,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-
-SceneState start_state() {
-    SceneState s = {};
-    s.dMoonScale = 0.85;
-    s.bShowText = 1;
-    s.bShowStars = 1;
-    s.iFrameCount = -1;
-    return s;
-}
-
-}  // namespace
-
-SceneState gScene = start_state();
+SceneState gScene;
 
 namespace {
 

@@ -3,6 +3,20 @@
 #include <cmath>
 #include <cstdlib>
 
+StarField make_star_field(int star_count, int flare_count) {
+    StarField field;
+    field.iStarCount = star_count;
+    field.iFlareCount = flare_count;
+    const std::size_t entries = static_cast<std::size_t>(star_count + flare_count);
+    for (std::vector<double>* values : {&field.adStarX, &field.adStarY, &field.adStarSize, &field.adStarBase,
+                                        &field.adStarPhase, &field.adStarAngle, &field.adStarBrightness})
+        values->assign(entries, 0.0);
+    field.dTwinkleClock = -0.2;
+    field.dFlareCycle = 32.0;
+    field.bFlareArmed = 1;
+    return field;
+}
+
 void scatter_stars(StarField& field, double scene_width, double scene_height) {
     for (int i = 0; i < field.iStarCount; ++i) {
         field.adStarX[i] = (std::rand() % 1000) * scene_width * 0.001;

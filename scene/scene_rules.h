@@ -4,26 +4,30 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 // Twinkling stars and flares. Entries 0..star_count-1 are stars, the next
 // flare_count entries the flares (only their x and y are used).
 struct StarField {
-    int iStarCount;
-    int iFlareCount;
-    double* adStarX;
-    double* adStarY;
-    double* adStarSize;
-    double* adStarBase;
-    double* adStarPhase;
-    double* adStarAngle;
-    double* adStarBrightness;
-    double dTwinkleClock;  // the star clock, -0.2 at start
-    double dFlareCycle;    // a quarter of it is one flare cycle on the star clock
-    int bFlareArmed;
-    double dFlareSize;
-    double dFlareBrightness;
+    int iStarCount = 0;
+    int iFlareCount = 0;
+    std::vector<double> adStarX;
+    std::vector<double> adStarY;
+    std::vector<double> adStarSize;
+    std::vector<double> adStarBase;
+    std::vector<double> adStarPhase;
+    std::vector<double> adStarAngle;
+    std::vector<double> adStarBrightness;
+    double dTwinkleClock = 0.0;  // the star clock, -0.2 at start
+    double dFlareCycle = 0.0;    // a quarter of it is one flare cycle on the star clock
+    int bFlareArmed = 0;
+    double dFlareSize = 0.0;
+    double dFlareBrightness = 0.0;
 };
 
+// A field of that many stars and flares as the star clock starts: every value 0 until
+// scattered, the clock at -0.2, a flare cycle of 32, the first flare armed.
+StarField make_star_field(int star_count, int flare_count);
 // Fills the star arrays from the C library's generator (seeded by the host): x, y,
 // size, base, phase, one discarded value, angle, star after star. The first flare
 // starts at (20, 30).

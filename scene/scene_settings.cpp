@@ -1,8 +1,9 @@
 #include "scene_settings.h"
 
-#include "settings.h"
+#include "codepage.h"
+#include "ephemeris.h"
+#include "settings_store.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -15,7 +16,7 @@ constexpr const char* kTemplateTexts[] = {
 constexpr auto kTemplates = encode_texts<encoded_size(kTemplateTexts, 2, kCp1251)>(
     kTemplateTexts, 2, kCp1251);
 
-void read_texture_path(const char* name, char (&path)[kTexturePathSize]) {
+void read_texture_path(const char* name, char (&path)[kSettingPathSize]) {
     if (!read_setting_string(kSettingsSubkey, name, path, sizeof path)) {
         std::strcpy(path, "null");  // opens nothing: the Moon is drawn untextured
     }
@@ -29,10 +30,6 @@ void read_switch(const char* name, int& value) {
 
 }  // namespace
 
-bool usable_coordinate(double value, double limit) {
-    return std::isfinite(value) && value >= -limit && value <= limit;
-}
-
 void load_scene_settings(SceneState& s) {
     text_block = text_block_for_language(read_language_setting(), text_block);
 
@@ -44,14 +41,14 @@ void load_scene_settings(SceneState& s) {
     // A stored place outside the globe or not a number counts as missing.
     double latitude = 0.0, longitude = 0.0;
     if (read_setting(kSettingsSubkey, "Latitude", &latitude, sizeof latitude) &&
-        usable_coordinate(latitude, 90.0)) {
+        latitude_in_range(latitude)) {
         s.dLatitude = latitude;
     } else {
-        s.dLatitude = text_block == kEnglishBlock ? 40.0 : 55.0;
+        s.dLatitude = text_block == kEnglishBlock ? kDefaultLatitude : 55.0;
         s.bPlaceNotSet = 1;
     }
     if (read_setting(kSettingsSubkey, "Longitude", &longitude, sizeof longitude) &&
-        usable_coordinate(longitude, 180.0)) {
+        longitude_in_range(longitude)) {
         s.dLongitude = longitude;
     } else {
         s.dLongitude = default_longitude();

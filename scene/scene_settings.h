@@ -2,16 +2,15 @@
 #pragma once
 
 #include "scene_state.h"
+#include "texts.h"
 
 // Reads the language, the texture paths, the star and text switches and the place,
 // each with its default; only "Language" is written back (0, when missing).
 void load_scene_settings(SceneState& s);
-// A coordinate the scene accepts: finite and within +-limit degrees.
-bool usable_coordinate(double value, double limit);
 
 // The saver's text table, built once per process, and its texts in the current language.
 void init_scene_texts();
-const char* scene_text(int number);
+const char* scene_text(int number);  // a SaverText
 // The panel's column templates (code page 1251), measured whatever the language shown.
 const char* panel_rise_template();
 const char* panel_height_template();

@@ -5,33 +5,56 @@
 #pragma once
 
 #include "scene_rules.h"
+#include "settings_store.h"
+
+#include <string>
+#include <vector>
 
 #include <windows.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-constexpr std::size_t kTexturePathSize = 300;  // as the settings store reads paths
+// A string's image as the font engine drew it: rows of one bit per pixel, padded to 32
+// bits, bottom-up.
+struct TextImage {
+    HFONT font;
+    std::string text;
+    SIZE extent;
+    LONG padded_width;
+    std::vector<unsigned char> bits;  // empty when no image could be made
+};
 
+// A sphere of a star's core, compiled once into a display list.
+struct CachedSphere {
+    double radius;
+    GLuint list;
+};
+
+// Everything the scene keeps for a run. SceneState{} is the state at the start (zero but
+// for the initialisers here), so one assignment resets the scene.
 struct SceneState {
     double dSceneWidth, dSceneHeight;
     double dExtentMin, dExtentMax;
-    double dMoonScale;
-    int bShowText;
-    int bShowStars;
-    int iFrameCount;
+    double dMoonScale = 0.85;
+    int bShowText = 1;
+    int bShowStars = 1;
+    int iFrameCount = -1;
     double dLatitude, dLongitude;
     int bPlaceNotSet;
     int bPreview;
-    char szTexturePath[2][kTexturePathSize];  // full screen, preview
+    char szTexturePath[2][kSettingPathSize];  // full screen, preview
     int bTextureRead;
     int iMoonPixels;
     int iMoonWidth, iMoonHeight;
     GLuint auTextures[4];  // Moon, glow ring, flare glow, spare
     HFONT hDefaultFont, hBoldFont, hRegularFont;
+    HFONT hCurrentFont;  // the one the text renderer draws with
     CreditFade credit;
     GLfloat afBackground[3];
     StarField stars;
     GLUquadricObj* pQuadric;
+    std::vector<CachedSphere> aSphereCache;  // newest first
+    std::vector<TextImage> aTextImages;      // recent strings, oldest first
 };
 
 extern SceneState gScene;

@@ -11,14 +11,6 @@ namespace {
 constexpr int kStarCount = 100;
 constexpr int kFlareCount = 1;
 
-std::vector<double> gStarArrays[7];
-
-struct CachedSphere {
-    double radius;
-    GLuint list;
-};
-std::vector<CachedSphere> gSphereCache;  // newest first
-
 void ray(double x, double y, const GLfloat tip[4], const GLfloat centre[4]) {
     glColor4fv(tip);
     glVertex2d(x, y);
@@ -73,11 +65,10 @@ RayColours ray_colours(double brightness) {
     return {{sky[0], sky[1], sky[2], alpha}, {1.0f, 1.0f, 1.0f, alpha}};
 }
 
-}  // namespace
-
 // A filled 16 x 16 sphere of the given radius from a display list made on first use.
 void sphere_list(double radius) {
-    for (const CachedSphere& cached : gSphereCache) {
+    std::vector<CachedSphere>& cache = gScene.aSphereCache;
+    for (const CachedSphere& cached : cache) {
         if (cached.radius == radius) {
             glCallList(cached.list);
             return;
@@ -85,7 +76,7 @@ void sphere_list(double radius) {
     }
     const GLuint list = glGenLists(1);
     if (list == 0) return;
-    gSphereCache.insert(gSphereCache.begin(), CachedSphere{radius, list});
+    cache.insert(cache.begin(), CachedSphere{radius, list});
     GLUquadricObj* quadric = gluNewQuadric();
     if (quadric == nullptr) return;
     gluQuadricDrawStyle(quadric, GLU_FILL);
@@ -160,26 +151,15 @@ void draw_flare(GLUquadricObj* quadric, double x, double y, double size, double 
     glPopMatrix();
 }
 
+}  // namespace
+
 void setup_stars() {
-    StarField& f = gScene.stars;
-    f.iStarCount = kStarCount;
-    f.iFlareCount = kFlareCount;
-    double** arrays[7] = {&f.adStarX,     &f.adStarY,     &f.adStarSize,      &f.adStarBase,
-                          &f.adStarPhase, &f.adStarAngle, &f.adStarBrightness};
-    for (int k = 0; k < 7; ++k) {
-        gStarArrays[k].assign(kStarCount + kFlareCount, 0.0);
-        *arrays[k] = gStarArrays[k].data();
-    }
-    f.dTwinkleClock = -0.2;
-    f.dFlareCycle = 32.0;
-    f.bFlareArmed = 1;
-    f.dFlareSize = 0.0;
-    f.dFlareBrightness = 0.0;
-    scatter_stars(f, gScene.dSceneWidth, gScene.dSceneHeight);
+    gScene.stars = make_star_field(kStarCount, kFlareCount);
+    scatter_stars(gScene.stars, gScene.dSceneWidth, gScene.dSceneHeight);
 }
 
 void CALLBACK star_tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (gScene.stars.adStarX == nullptr) return;
+    if (gScene.stars.adStarX.empty()) return;
     advance_stars(gScene.stars, gScene.dSceneWidth, gScene.dSceneHeight);
 }
 

@@ -1,6 +1,7 @@
 // Texture images of the scene: bitmap readers, the resampler, the alpha planes, RGBA.
 #include "texture_image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,14 +14,6 @@ uint32_t u32_at(const unsigned char* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 uint16_t u16_at(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-// Size of an open file; -1 when it cannot be told. Leaves the position at the start.
-long long file_size(std::FILE* f) {
-    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
-    const long size = std::ftell(f);
-    if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) return -1;
-    return size;
-}
 
 unsigned char clamp_byte(double v) {
     return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
@@ -66,35 +59,32 @@ long bmp_pixels_from_bytes(const unsigned char* pFile, std::size_t nFile, unsign
     return static_cast<long>(n);
 }
 
-bool read_bmp_header(const char* szPath, unsigned char* aInfo) {
+std::vector<unsigned char> read_bmp_file(const char* szPath, std::size_t nMaxBytes) {
+    std::vector<unsigned char> bytes;
     std::FILE* f = std::fopen(szPath, "rb");
-    if (!f) return false;
-    unsigned char headers[kHeadersSize];
-    const long long size = file_size(f);
-    const bool whole = size >= kHeadersSize && std::fread(headers, 1, kHeadersSize, f) == static_cast<std::size_t>(kHeadersSize);
+    if (!f) return bytes;
+    // In steps: a short file takes little memory, a long one no more than the bound.
+    constexpr std::size_t kStep = std::size_t{1} << 20;
+    std::size_t n = 0;
+    while (n < nMaxBytes) {
+        bytes.resize(n + std::min(kStep, nMaxBytes - n));
+        const std::size_t got = std::fread(bytes.data() + n, 1, bytes.size() - n, f);
+        n += got;
+        if (n < bytes.size()) break;
+    }
     std::fclose(f);
-    if (!whole || !check_bmp_headers(headers, static_cast<uint64_t>(size))) return false;
-    std::memcpy(aInfo, headers + kBmpFileHeaderSize, kBmpInfoSize);
-    return true;
+    bytes.resize(n);
+    return bytes;
+}
+
+bool read_bmp_header(const char* szPath, unsigned char* aInfo) {
+    const std::vector<unsigned char> file = read_bmp_file(szPath);
+    return bmp_header_from_bytes(file.data(), file.size(), aInfo);
 }
 
 long read_bmp_pixels(const char* szPath, unsigned char* pBuffer, long nCapacity) {
-    std::FILE* f = std::fopen(szPath, "rb");
-    if (!f) return 0;
-    long n = 0;
-    unsigned char header[kBmpFileHeaderSize];
-    const long long size = file_size(f);
-    if (size >= kBmpFileHeaderSize && nCapacity > 0 &&
-        std::fread(header, 1, kBmpFileHeaderSize, f) == static_cast<std::size_t>(kBmpFileHeaderSize)) {
-        const uint32_t offset = u32_at(header + 10);
-        if (offset < size && std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0) {
-            const long long available = size - offset;
-            const long want = available < nCapacity ? static_cast<long>(available) : nCapacity;
-            n = static_cast<long>(std::fread(pBuffer, 1, static_cast<std::size_t>(want), f));
-        }
-    }
-    std::fclose(f);
-    return n;
+    const std::vector<unsigned char> file = read_bmp_file(szPath);
+    return bmp_pixels_from_bytes(file.data(), file.size(), pBuffer, nCapacity);
 }
 
 void resample_bilinear(double dFactor, std::vector<unsigned char>& aImage, int& iWidth, int& iHeight) {
@@ -194,7 +184,9 @@ void build_texture_images(const char* szPath, bool bPreview, TextureImages& out)
     out = TextureImages{};
     unsigned char info[kBmpInfoSize];
     int width = kDefaultTextureWidth, height = kDefaultTextureHeight;
-    if (szPath && read_bmp_header(szPath, info)) {
+    std::vector<unsigned char> file;
+    if (szPath) file = read_bmp_file(szPath);
+    if (bmp_header_from_bytes(file.data(), file.size(), info)) {
         out.bTextureRead = true;
         const BmpInfo fields = bmp_info_fields(info);
         width = fields.iWidth;
@@ -208,7 +200,7 @@ void build_texture_images(const char* szPath, bool bPreview, TextureImages& out)
     if (out.bTextureRead) {
         const long capacity = static_cast<long>(width) * height;
         grey.assign(static_cast<std::size_t>(capacity), 0);
-        pixels = read_bmp_pixels(szPath, grey.data(), capacity);
+        pixels = bmp_pixels_from_bytes(file.data(), file.size(), grey.data(), capacity);
     }
     if (pixels > 0) {
         // The 2048-wide file is halved for full screen: 1024 x 512 is what every OpenGL accepts.

@@ -29,18 +29,26 @@ struct BmpInfo {
 // width x height bytes after it inside the file.
 bool check_bmp_headers(const unsigned char* pHeaders, uint64_t nFileSize, BmpInfo* pInfo = nullptr);
 
-// Reads the information header (40 bytes) into aInfo. False when the file cannot be opened,
-// is shorter than its headers or fails check_bmp_headers; aInfo is then left as it was.
-bool read_bmp_header(const char* szPath, unsigned char* aInfo);
-
-// Reads the pixel bytes (from the pixel offset on) into pBuffer, at most nCapacity of them.
-// Returns the count read; 0 when the file cannot be opened or its file header is short or
-// points past the end.
-long read_bmp_pixels(const char* szPath, unsigned char* pBuffer, long nCapacity);
-
-// The same two readers over a file held in memory.
+// The byte readers: the information header (40 bytes) into aInfo, false when the file is
+// shorter than its headers or fails check_bmp_headers (aInfo is then left as it was); the
+// pixel bytes (from the pixel offset on) into pBuffer, at most nCapacity of them, returning
+// the count, 0 when the file header is short or points past the end.
 bool bmp_header_from_bytes(const unsigned char* pFile, std::size_t nFile, unsigned char* aInfo);
 long bmp_pixels_from_bytes(const unsigned char* pFile, std::size_t nFile, unsigned char* pBuffer, long nCapacity);
+
+// The most of a bitmap file that is read: both headers, a full grey table and the largest
+// image the checks accept (8192 x 8192).
+constexpr std::size_t kBmpMaxFileSize =
+    kBmpFileHeaderSize + kBmpInfoSize + 256 * 4 + static_cast<std::size_t>(kBmpMaxSide) * kBmpMaxSide;
+
+// A bitmap file's bytes, read once and at most nMaxBytes of them: bytes past that are
+// ignored like any after the pixels, so a file whose pixels lie beyond it is rejected.
+// Empty when the file cannot be opened.
+std::vector<unsigned char> read_bmp_file(const char* szPath, std::size_t nMaxBytes = kBmpMaxFileSize);
+
+// The byte readers over the file at szPath, read with read_bmp_file.
+bool read_bmp_header(const char* szPath, unsigned char* aInfo);
+long read_bmp_pixels(const char* szPath, unsigned char* pBuffer, long nCapacity);
 
 BmpInfo bmp_info_fields(const unsigned char* aInfo);
 

@@ -1,7 +1,10 @@
 // The city databases: file format, loading, adding and deleting places, the default city
-// of a time zone and the texts that name a place.
+// of a time zone and angles.
+#include "city_file.h"
+
+#include "ephemeris.h"
 #include "file_io.h"
-#include "settings.h"
+#include "text_table.h"
 
 #include <array>
 #include <cerrno>
@@ -68,8 +71,7 @@ bool read_record(const unsigned char* data, std::size_t size, std::size_t pos, R
 }
 
 bool place_in_range(double latitude, double longitude) {
-    return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90.0 &&
-           std::fabs(longitude) <= 180.0;
+    return latitude_in_range(latitude) && longitude_in_range(longitude);
 }
 
 // A record loading keeps (the others are skipped as damaged).
@@ -148,39 +150,6 @@ bool rewrite_file(const char* path, const std::vector<unsigned char>& bytes) {
     ok = ok && replace_file(temporary.c_str(), path);
     if (!ok) std::remove(temporary.c_str());
     return ok;
-}
-
-// ---------------------------------------------------------------- texts
-
-// A bounded writer: appends what fits, always keeps the zero.
-struct TextOut {
-    char* out;
-    std::size_t size;
-    std::size_t length;
-
-    void add(const char* text, std::size_t n) {
-        if (size == 0) return;
-        const std::size_t room = size - 1 - length;
-        if (n > room) n = room;
-        std::memcpy(out + length, text, n);
-        length += n;
-        out[length] = 0;
-    }
-    void add(const char* text) { add(text, std::strlen(text)); }
-};
-
-TextOut begin_text(char* out, std::size_t size) {
-    if (size > 0) out[0] = 0;
-    return TextOut{out, size, 0};
-}
-
-void add_dms(TextOut& t, const char* label, double value, char hemisphere, const char* tail) {
-    const Dms dms = split_dms(value);
-    char numbers[64];
-    std::snprintf(numbers, sizeof numbers, ": %d\xB0%d'%d\" %c", dms.degrees, dms.minutes, dms.seconds, hemisphere);
-    t.add(label);
-    t.add(numbers);
-    t.add(tail);
 }
 
 // Default city of each zone from -12 to +12 hours; "" where none is named.
@@ -382,9 +351,7 @@ Dms split_dms(double value) {
     d.degrees = static_cast<int>(a);
     const double m = (a - d.degrees) * 60.0;
     d.minutes = static_cast<int>(m);
-    const double s = (m - d.minutes) * 60.0;
-    const double whole = std::floor(s);
-    d.seconds = static_cast<int>(whole) + (s - whole >= 0.5 ? 1 : 0);
+    d.seconds = static_cast<int>(round_half_up((m - d.minutes) * 60.0));
     if (d.seconds == 60) {
         d.seconds = 0;
         ++d.minutes;
@@ -401,38 +368,4 @@ const char* default_city_name(int hours, int block) {
     const std::size_t index = static_cast<std::size_t>(hours + 12);
     return block == kEnglishBlock ? encoded_text(kZoneEnglishEncoded.bytes, index)
                                   : encoded_text(kZoneRussianEncoded.bytes, index);
-}
-
-char* format_name_message(char* out, std::size_t size, int number, const char* name) {
-    TextOut t = begin_text(out, size);
-    const char* pattern = table_text(gTexts, text_block, number);
-    // The name goes in verbatim: it is never read as a format.
-    if (const char* mark = std::strstr(pattern, "%s")) {
-        t.add(pattern, static_cast<std::size_t>(mark - pattern));
-        t.add(name ? name : "");
-        t.add(mark + 2);
-    } else {
-        t.add(pattern);
-    }
-    return out;
-}
-
-char* format_delete_question(char* out, std::size_t size, const char* name) {
-    TextOut t = begin_text(out, size);
-    t.add(table_text(gTexts, text_block, 36));
-    t.add(" - ");
-    t.add(name ? name : "");
-    return out;
-}
-
-char* format_add_confirmation(char* out, std::size_t size, const char* name, double latitude, double longitude) {
-    TextOut t = begin_text(out, size);
-    t.add(table_text(gTexts, text_block, 30));
-    t.add(table_text(gTexts, text_block, 18));
-    t.add(": ");
-    t.add(name ? name : "");
-    t.add("\n\r");
-    add_dms(t, table_text(gTexts, text_block, 7), latitude, latitude > 0 ? 'N' : 'S', "  ");
-    add_dms(t, table_text(gTexts, text_block, 8), longitude, longitude > 0 ? 'E' : 'W', " \n\r");
-    return out;
 }

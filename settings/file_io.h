@@ -5,3 +5,5 @@
 
 // Pushes a written file's bytes to the disk before it replaces the old one.
 bool commit_file(std::FILE* file);
+// Replaces target by source (same folder); false when it could not.
+bool replace_file(const char* source, const char* target);

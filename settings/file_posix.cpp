@@ -1,6 +1,5 @@
 // Replacing a city file on POSIX systems (native builds and tests).
 #include "file_io.h"
-#include "settings.h"
 
 #include <cstdio>
 #include <unistd.h>

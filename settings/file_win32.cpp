@@ -1,6 +1,5 @@
 // Replacing a city file on Windows: the C library's rename refuses an existing target.
 #include "file_io.h"
-#include "settings.h"
 
 #include <windows.h>
 

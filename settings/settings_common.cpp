@@ -1,6 +1,8 @@
-// The portable rules of the settings store: value shapes, the language code and the
-// zone arithmetic shared by the scene's default longitude and the default city.
-#include "settings.h"
+// The portable rules of the settings store: value shapes and the zone arithmetic shared
+// by the scene's default longitude and the default city.
+#include "city_file.h"
+#include "ephemeris.h"
+#include "settings_store.h"
 
 #include <cmath>
 #include <cstring>
@@ -37,19 +39,10 @@ bool is_path_setting(const char* name) {
     return v && v->size == 0;
 }
 
-int text_block_for_language(std::int32_t language, int current) {
-    if (language == 0) return kEnglishBlock;
-    if (language == 1) return kRussianBlock;
-    return current;
-}
-
 int round_hours_half_up(double hours) {
     if (!std::isfinite(hours)) return 0;
     // Far beyond any zone; keeps the conversion to int defined.
-    if (hours > 1e6) hours = 1e6;
-    if (hours < -1e6) hours = -1e6;
-    const double whole = std::floor(hours);
-    return static_cast<int>(whole) + (hours - whole >= 0.5 ? 1 : 0);
+    return static_cast<int>(round_half_up(std::fmax(-1e6, std::fmin(hours, 1e6))));
 }
 
 double longitude_from_bias(long bias_minutes) {

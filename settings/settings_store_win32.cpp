@@ -1,5 +1,5 @@
 // The settings store on the registry of the current user.
-#include "settings.h"
+#include "settings_store.h"
 
 #include <windows.h>
 

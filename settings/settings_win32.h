@@ -2,12 +2,12 @@
 // system's time zone (Windows tree only).
 #pragma once
 
-#include "settings.h"
+#include "city_file.h"
+#include "settings_store.h"
+#include "texts.h"
 
 #include <windows.h>
 
-// Puts the current language's text of number on a control of the dialog; returns 1.
-int set_item_text(HWND dialog, int id, int number);
 // Every localized text of the configuration dialog; the hemisphere buttons follow the
 // signs of latitude and longitude (0 counts as southern and western).
 void apply_dialog_texts(HWND dialog, double latitude, double longitude);

@@ -1,5 +1,5 @@
 // Slots, copies and the shared buffer of a text table (the saver's and the installer's).
-#include "settings.h"
+#include "text_table.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,37 +1,40 @@
 // Texts onto the configuration dialog's controls.
+#include "config_dialog_ids.h"
 #include "settings_win32.h"
+#include "text_table_win32.h"
 
 namespace {
 
 // The dialog's first control without an id: its latitude label.
 HWND first_control_without_id(HWND dialog) {
-    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
         const int id = GetDlgCtrlID(child);
         if (id == -1 || id == 0xFFFF) return child;
     }
     return nullptr;
 }
 
-}  // namespace
-
-int set_item_text(HWND dialog, int id, int number) {
-    SetDlgItemTextA(dialog, id, table_text(gTexts, text_block, number));
-    return 1;
+void set_dialog_text(HWND dialog, int id, int number) {
+    set_item_text(gTexts, text_block, dialog, id, number);
 }
 
+}  // namespace
+
 void apply_dialog_texts(HWND dialog, double latitude, double longitude) {
-    SetWindowTextA(dialog, table_text(gTexts, text_block, 2));
-    set_item_text(dialog, 1014, 4);
-    set_item_text(dialog, 1018, 5);
-    set_item_text(dialog, 1012, 6);
-    if (HWND label = first_control_without_id(dialog)) SetWindowTextA(label, table_text(gTexts, text_block, 7));
-    set_item_text(dialog, 1011, 8);
-    set_item_text(dialog, 1009, latitude > 0 ? 9 : 10);
-    set_item_text(dialog, 1010, longitude > 0 ? 11 : 12);
-    set_item_text(dialog, 1013, 15);
-    set_item_text(dialog, 1016, 16);
-    set_item_text(dialog, 1017, 17);
-    set_item_text(dialog, 1015, 25);
-    set_item_text(dialog, 1019, 13);
-    set_item_text(dialog, 1024, 52);
+    SetWindowTextA(dialog, table_text(gTexts, text_block, kTextDialogTitle));
+    set_dialog_text(dialog, IDC_SHOW_STARS, kTextShowStars);
+    set_dialog_text(dialog, IDC_SHOW_TEXT, kTextShowText);
+    set_dialog_text(dialog, IDC_PLACE_GROUP, kTextObserverPlace);
+    if (HWND label = first_control_without_id(dialog))
+        SetWindowTextA(label, table_text(gTexts, text_block, kTextLatitude));
+    set_dialog_text(dialog, IDC_LON_LABEL, kTextLongitude);
+    set_dialog_text(dialog, IDC_LAT_HEMISPHERE, latitude > 0 ? kTextNorthern : kTextSouthern);
+    set_dialog_text(dialog, IDC_LON_HEMISPHERE, longitude > 0 ? kTextEastern : kTextWestern);
+    set_dialog_text(dialog, IDC_CITY_LABEL, kTextCityList);
+    set_dialog_text(dialog, IDC_ADD_PLACE, kTextAddPlace);
+    set_dialog_text(dialog, IDC_DELETE_PLACE, kTextDeletePlace);
+    set_dialog_text(dialog, IDC_DMS_LABEL, kTextDmsUnits);
+    set_dialog_text(dialog, IDC_LANGUAGE_LABEL, kTextLanguage);
+    set_dialog_text(dialog, IDC_ABOUT, kTextAbout);
 }

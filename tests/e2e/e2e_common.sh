@@ -5,19 +5,15 @@ failures=0
 ok() { echo "ok   $*"; }
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
+# shellcheck source=cmake/xvfb.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/../../cmake/xvfb.sh"
 tmp=$(mktemp -d)
-xvfb_pid=""
 cleanup() {
-  [[ -n $xvfb_pid ]] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+  stop_xvfb
   rm -rf -- "$tmp"
 }
 trap cleanup EXIT
-mkfifo "$tmp/display"
-setpriv --pdeathsig KILL -- Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
-  3>"$tmp/display" </dev/null >/dev/null 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-read -r -t 20 display <"$tmp/display" || { echo "Xvfb did not start"; cat "$tmp/xvfb.log"; exit 2; }
-export DISPLAY=":$display"
+start_xvfb 1024x768 24 || exit 2
 
 # The "N passed, N failed" line and the exit code of the whole script.
 finish() {

@@ -3,7 +3,7 @@
 //   host_e2e_driver preview SAVER p|l            the preview fills our window, ignores input
 //   host_e2e_driver second SAVER                 /s beside a running saver ends at once
 // Prints one line per check; exits 0 when every check held.
-#include <windows.h>
+#include "host_win32.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -125,7 +125,7 @@ LRESULT CALLBACK parent_proc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 }
 
 HWND find_saver_child(HWND hwndParent) {
-    return FindWindowExA(hwndParent, nullptr, "WindowsScreenSaverClass", nullptr);
+    return FindWindowExA(hwndParent, nullptr, kSaverWindowClass, nullptr);
 }
 
 int run_preview(const char* pszSaver, const char* pszLetter) {
@@ -233,9 +233,9 @@ int run_second(const char* pszSaver) {
     wc.lpfnWndProc = DefWindowProcA;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = "ScreenSaverClass";
+    wc.lpszClassName = kRunningSaverClass;
     RegisterClassA(&wc);
-    const HWND hwndRunning = CreateWindowExA(0, wc.lpszClassName, "Screen Saver", WS_POPUP | WS_VISIBLE,
+    const HWND hwndRunning = CreateWindowExA(0, wc.lpszClassName, kRunningSaverTitle, WS_POPUP | WS_VISIBLE,
                                              0, 0, 200, 150, nullptr, nullptr, wc.hInstance, nullptr);
     check(hwndRunning != nullptr, "a running saver's window exists");
 
@@ -244,7 +244,7 @@ int run_second(const char* pszSaver) {
     if (hProcess == nullptr) return 1;
     bool bSawWindow = false;
     pump_until(20000, [&] {
-        if (FindWindowA("WindowsScreenSaverClass", nullptr) != nullptr) bSawWindow = true;
+        if (FindWindowA(kSaverWindowClass, nullptr) != nullptr) bSawWindow = true;
         return WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0;
     });
     const long lCode = wait_exit(hProcess, 1000);

@@ -1,5 +1,7 @@
 // The almanac tool's command line from arbitrary bytes: words split at zero bytes,
 // as argv would hold them. Any input must parse or be refused with a message.
+#include "fuzz_target.h"
+
 #include "args.h"
 
 #include <cstddef>

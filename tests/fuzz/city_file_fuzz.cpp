@@ -1,6 +1,8 @@
 // A city file from arbitrary bytes: loading must stay within the table and keep only
 // sound records; adding and deleting must either refuse or leave a file that loads cleanly.
-#include "settings.h"
+#include "fuzz_target.h"
+
+#include "city_file.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,5 +1,7 @@
 // The pack decoder on arbitrary streams: it decodes or refuses, never reads or writes out
 // of bounds, never divides by zero, and writes no more than it was given room for.
+#include "fuzz_target.h"
+
 #include "texture_pack.h"
 
 #include <cstddef>

@@ -1,5 +1,7 @@
 // unpack_texture's whole path on arbitrary packs: headers, buffers, decoding, the check
 // value and the reconstruction. A pack is unpacked into exactly 54 + 2 W H bytes or refused.
+#include "fuzz_target.h"
+
 #include "texture_pack.h"
 
 #include <cstddef>

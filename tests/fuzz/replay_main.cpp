@@ -1,6 +1,8 @@
 // Replays fuzz inputs through a target's entry point without libFuzzer, so that every native
 // build checks the committed corpus. Arguments are files or directories (all regular files in
 // them, in name order). An input that crashes the target ends the run with the sanitizer's report.
+#include "fuzz_target.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +14,6 @@
 #include <string>
 #include <system_error>
 #include <vector>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,8 @@
 // The scene's bitmap readers on arbitrary files: a header is accepted only when width x height
 // pixels lie inside the file, the pixel reader never passes its capacity, and the image math
 // runs on whatever sizes an accepted header gives.
+#include "fuzz_target.h"
+
 #include "texture_image.h"
 
 #include <cstddef>

@@ -30,6 +30,7 @@ bool is_time_or_marker(double v) {
 
 TEST(Almanac, MoscowInJuneAtNoon) {
     ScopedPlace place(55.0, 37.0);
+    ScopedOffset offset(3.0);
     const Almanac a = fresh_almanac(utc_of_local(2006, 6, 10, 12.0, 3.0), 3.0);
     EXPECT_NEAR(a.sun_rise, 3.75, 0.25);
     EXPECT_NEAR(a.sun_set, 21.15, 0.25);
@@ -42,7 +43,6 @@ TEST(Almanac, MoscowInJuneAtNoon) {
     EXPECT_GT(std::strlen(a.lunar_day_text), 0u);
 
     // The rising in the record is the day's search measured from local midnight.
-    local_offset_hours = 3.0;
     const DateRecord start = local_day_start(2006, 6, 10);
     const RiseSet rs = find_rise_set(start, kSun, false);
     EXPECT_DOUBLE_EQ(a.sun_rise, (rs.rise - days_since_j2000(start)) * 24);
@@ -76,7 +76,7 @@ TEST(Almanac, PolarDayAndNightAreMarkers) {
 TEST(Almanac, FirstDayOfPolarDayAndNightKeepsItsMarkers) {
     for (double lat : {67.5, 68.5, 69.6, -67.5, -69.6}) {
         ScopedPlace place(lat, 15.0);
-        local_offset_hours = 1.0;
+        ScopedOffset offset(1.0);
         int switches = 0;
         bool previous_had_events = true;
         for (int day = 0; day < 366; ++day) {
@@ -84,7 +84,7 @@ TEST(Almanac, FirstDayOfPolarDayAndNightKeepsItsMarkers) {
             normalise_date(start);
             const RiseSet own = find_rise_set(local_day_start(start.year, start.month, start.day),
                                               kSun, false);
-            const bool polar = is_code(own.rise) && is_code(own.set);
+            const bool polar = is_rise_set_marker(own.rise) && is_rise_set_marker(own.set);
             if (polar && previous_had_events) {
                 ++switches;
                 const Almanac a =
@@ -94,11 +94,9 @@ TEST(Almanac, FirstDayOfPolarDayAndNightKeepsItsMarkers) {
                 EXPECT_EQ(a.sun_set, marker) << lat << " day " << day;
             }
             previous_had_events = !polar;
-            local_offset_hours = 1.0;
         }
         EXPECT_GE(switches, 2) << lat;  // the polar day and the polar night begin
     }
-    local_offset_hours = 0;
 }
 
 TEST(Almanac, AzimuthIsSignedFromTheSouth) {
@@ -130,10 +128,11 @@ TEST(Almanac, CrossingSearchFindsWhatTheIterationMisses) {
     };
     for (const auto& c : cases) {
         ScopedPlace place(c.latitude, c.longitude);
-        local_offset_hours = c.offset;
+        ScopedOffset offset(c.offset);
         const DateRecord start = local_day_start(2026, c.month, c.day);
         const RiseSet iterated = find_rise_set(start, kMoon, false);
-        ASSERT_TRUE(is_code(iterated.rise) && is_code(iterated.set));  // what the fallback is for
+        // What the fallback is for: the iteration gives no event on the day.
+        ASSERT_TRUE(is_rise_set_marker(iterated.rise) && is_rise_set_marker(iterated.set));
 
         const Almanac a = fresh_almanac(utc_of_local(2026, c.month, c.day, 12.0, c.offset), c.offset);
         char text[32];
@@ -147,7 +146,6 @@ TEST(Almanac, CrossingSearchFindsWhatTheIterationMisses) {
         EXPECT_NEAR(apparent_altitude(kMoon, d0 + a.moon_rise / 24), -h0, 1e-3);
         EXPECT_NEAR(apparent_altitude(kMoon, d0 + a.moon_set / 24), -h0, 1e-3);
     }
-    local_offset_hours = 0;
 }
 
 // Wherever the iteration gives an event within the day, the almanac shows exactly it.
@@ -156,7 +154,7 @@ TEST(Almanac, ConvergedEventsStayAsTheIterationGivesThem) {
         ScopedPlace place(latitude, 37.6);
         int compared = 0;
         for (int day = 1; day <= 365; day += 4) {
-            local_offset_hours = 3.0;
+            ScopedOffset offset(3.0);  // the almanac below sets it too
             DateRecord start = local_day_start(2026, 1, day);
             normalise_date(start);
             start = local_day_start(start.year, start.month, start.day);
@@ -174,7 +172,6 @@ TEST(Almanac, ConvergedEventsStayAsTheIterationGivesThem) {
         }
         EXPECT_GT(compared, 40);
     }
-    local_offset_hours = 0;
 }
 
 void expect_same(const Almanac& a, const Almanac& b) {

@@ -1,6 +1,7 @@
 // The shipped city databases: they load whole, hold every default city, and survive
 // adding and deleting with every other record unchanged.
-#include "settings.h"
+#include "city_file.h"
+#include "text_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,9 @@
 // The city database format: loading damaged files, adding and deleting places, the
 // default city of a zone, angles and the message texts that carry a place's name.
-#include "settings.h"
+#include "city_file.h"
+#include "city_messages.h"
+#include "settings_store.h"
+#include "texts.h"
 
 #include <gtest/gtest.h>
 
@@ -442,24 +445,25 @@ protected:
 
 TEST_F(CityMessages, ConfirmationOfANewPlace) {
     char out[kCityMessageSize];
-    format_add_confirmation(out, sizeof out, "Chelyabinsk", 55.13333333333333, 60.13333333333333);
+    format_add_confirmation(gTexts, text_block, out, sizeof out, "Chelyabinsk", 55.13333333333333, 60.13333333333333);
     EXPECT_STREQ(out,
                  "In the list the new location will be added:\n\rName: Chelyabinsk\n\r"
                  "Latitude: 55\xB0" "8'0\" N  Longitude: 60\xB0" "8'0\" E \n\r");
-    format_add_confirmation(out, sizeof out, "Null Island", 0.0, 0.0);
+    format_add_confirmation(gTexts, text_block, out, sizeof out, "Null Island", 0.0, 0.0);
     EXPECT_STREQ(out,
                  "In the list the new location will be added:\n\rName: Null Island\n\r"
                  "Latitude: 0\xB0" "0'0\" S  Longitude: 0\xB0" "0'0\" W \n\r");
-    format_add_confirmation(out, sizeof out, "Lima", -12.5, -77.0);
+    format_add_confirmation(gTexts, text_block, out, sizeof out, "Lima", -12.5, -77.0);
     EXPECT_NE(std::string(out).find("Latitude: 12\xB0" "30'0\" S  Longitude: 77\xB0" "0'0\" W"), std::string::npos);
 }
 
 TEST_F(CityMessages, NamesAreInsertedVerbatim) {
     char out[kCityMessageSize];
-    EXPECT_STREQ(format_name_message(out, sizeof out, 29, "Rome"),
+    EXPECT_STREQ(format_name_message(gTexts, text_block, out, sizeof out, 29, "Rome"),
                  "The name: Rome already is in the list,\n\r the location will not be added!");
-    EXPECT_STREQ(format_name_message(out, sizeof out, 34, "%s%n%x"), "The Name '%s%n%x' is absent in the list!");
-    EXPECT_STREQ(format_delete_question(out, sizeof out, "Rome"),
+    EXPECT_STREQ(format_name_message(gTexts, text_block, out, sizeof out, 34, "%s%n%x"),
+                 "The Name '%s%n%x' is absent in the list!");
+    EXPECT_STREQ(format_delete_question(gTexts, text_block, out, sizeof out, "Rome"),
                  "Are you sure, that you want to delete the location - Rome");
 }
 
@@ -468,18 +472,18 @@ TEST_F(CityMessages, LongestNameNeverOverflows) {
     for (int language : {kEnglishBlock, kRussianBlock}) {
         text_block = language;
         char big[kCityMessageSize];
-        format_name_message(big, sizeof big, 29, name.c_str());
+        format_name_message(gTexts, text_block, big, sizeof big, 29, name.c_str());
         EXPECT_NE(std::string(big).find(name), std::string::npos);
-        format_add_confirmation(big, sizeof big, name.c_str(), -89.99, -179.99);
+        format_add_confirmation(gTexts, text_block, big, sizeof big, name.c_str(), -89.99, -179.99);
         EXPECT_NE(std::string(big).find(" W \n\r"), std::string::npos);  // nothing cut
 
         // A caller's 300-byte message buffer: cut, terminated, nothing written past it.
         std::vector<char> small(kMessageSize + 16, '#');
-        format_name_message(small.data(), kMessageSize, 29, name.c_str());
+        format_name_message(gTexts, text_block, small.data(), kMessageSize, 29, name.c_str());
         EXPECT_EQ(std::string(small.data()).size(), kMessageSize - 1);
-        format_add_confirmation(small.data(), kMessageSize, name.c_str(), 1, 1);
+        format_add_confirmation(gTexts, text_block, small.data(), kMessageSize, name.c_str(), 1, 1);
         EXPECT_EQ(std::string(small.data()).size(), kMessageSize - 1);
-        format_delete_question(small.data(), kMessageSize, name.c_str());
+        format_delete_question(gTexts, text_block, small.data(), kMessageSize, name.c_str());
         EXPECT_EQ(std::string(small.data()).size(), kMessageSize - 1);
         for (std::size_t i = kMessageSize; i < small.size(); ++i) ASSERT_EQ(small[i], '#');
     }

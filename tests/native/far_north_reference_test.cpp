@@ -110,7 +110,7 @@ TEST(FarNorthReference, RiseSetAndLunarDayOver2026) {
         for (int day = 0; day < 365; ++day) {
             DateRecord date = {2026, 1, 1.0 + day, 0, 0, 0, 0};
             normalise_date(date);
-            local_offset_hours = place.offset;
+            ScopedOffset offset(place.offset);
             const double d0 = days_since_j2000(local_day_start(date.year, date.month, date.day));
             std::vector<double> day_rises, day_sets;
             for (const auto& e : events) {
@@ -157,7 +157,6 @@ TEST(FarNorthReference, RiseSetAndLunarDayOver2026) {
             for (double when : a->missed) EXPECT_TRUE(near_midnight(when, place.offset)) << when;
         }
     }
-    local_offset_hours = 0;
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST(LunarDay, NewMoonInTheEvening) {
     // New moon 2024-04-08 18:21 UT, 21:21 in Moscow, after the morning moonrise:
     // the text reads n-1/n(moonrise)/1(new moon), and the number follows the clock.
     ScopedPlace place(55.75, 37.62);
-    local_offset_hours = 3.0;
+    ScopedOffset offset(3.0);
     const LunarDayAt morning = lunar_day_at(2024, 4, 8, 1.0);
     int n1 = 0, n2 = 0, rh = 0, rm = 0, nh = 0, nmin = 0;
     ASSERT_EQ(std::sscanf(morning.text.c_str(), "%d/%d(%d:%d)/1(%d:%d)", &n1, &n2, &rh, &rm, &nh,
@@ -121,14 +121,13 @@ TEST(LunarDay, NewMoonInTheEvening) {
     EXPECT_EQ(next.text.rfind("1/2(", 0), 0u) << next.text;
     EXPECT_EQ(next.number, 1);
     EXPECT_EQ(lunar_day_at(2024, 4, 9, 23.0).number, 2);
-    local_offset_hours = 0;
 }
 
 TEST(LunarDay, NewMoonBeforeTheMoonrise) {
     // New moon 2017-08-21 18:30 UT; in Sydney (UTC+10) that is 04:30 on the 22nd,
     // before that day's moonrise: text n-1/1(new moon)/2(moonrise).
     ScopedPlace place(-33.87, 151.21);
-    local_offset_hours = 10.0;
+    ScopedOffset offset(10.0);
     const LunarDayAt early = lunar_day_at(2017, 8, 22, 0.5);
     int n1 = 0, nh = 0, nm = 0, rh = 0, rm = 0;
     ASSERT_EQ(std::sscanf(early.text.c_str(), "%d/1(%d:%d)/2(%d:%d)", &n1, &nh, &nm, &rh, &rm), 5)
@@ -139,12 +138,11 @@ TEST(LunarDay, NewMoonBeforeTheMoonrise) {
     ASSERT_LT(new_moon, rise);
     EXPECT_EQ(lunar_day_at(2017, 8, 22, (new_moon + rise) / 2).number, 1);
     EXPECT_EQ(lunar_day_at(2017, 8, 22, 23.9).number, 2);
-    local_offset_hours = 0;
 }
 
 TEST(LunarDay, OrdinaryDaysCountUp) {
     ScopedPlace place(48.85, 2.35);
-    local_offset_hours = 1.0;
+    ScopedOffset offset(1.0);
     // In the days after a new moon the number grows by one a day.
     int previous = lunar_day_at(2024, 4, 12, 23.99).number;
     for (int day = 13; day <= 30; ++day) {
@@ -153,7 +151,6 @@ TEST(LunarDay, OrdinaryDaysCountUp) {
         EXPECT_FALSE(today.text.empty());
         previous = today.number;
     }
-    local_offset_hours = 0;
 }
 
 // Far north the Moon stays up or down for days; those days begin no lunar day, and the
@@ -164,7 +161,7 @@ TEST(LunarDay, FarNorthDaysWithoutMoonriseKeepTheCount) {
     } places[] = {{69.35, 88.2, 7.0}, {85.0, 0.0, 0.0}, {89.9, 30.0, 2.0}};
     for (const auto& p : places) {
         ScopedPlace place(p.latitude, p.longitude);
-        local_offset_hours = p.offset;
+        ScopedOffset offset(p.offset);
         int previous = 0, without_rise = 0;
         for (int day = 1; day <= 60; ++day) {
             const LunarDayAt today = lunar_day_at(2026, 1, day, 23.99);
@@ -183,17 +180,15 @@ TEST(LunarDay, FarNorthDaysWithoutMoonriseKeepTheCount) {
         }
         EXPECT_GT(without_rise, 5) << p.latitude;
     }
-    local_offset_hours = 0;
 }
 
 TEST(LunarDay, TextAlwaysFitsItsBuffer) {
     ScopedPlace place(40.0, -74.0);
-    local_offset_hours = -5.0;
+    ScopedOffset offset(-5.0);
     char small[6];
     DateRecord now = {2024, 4, 20, 12, 0, 0, 0};
     lunar_day(now, small, sizeof small);
     EXPECT_LT(std::strlen(small), sizeof small);
-    local_offset_hours = 0;
 }
 
 }  // namespace

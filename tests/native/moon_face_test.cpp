@@ -111,6 +111,7 @@ TEST(Almanac, PhaseOnThePanelFollowsTheLocalDay) {
     };
     for (const auto& c : cases) {
         ScopedPlace place(c.latitude, c.longitude);
+        ScopedOffset offset(c.offset);
         for (double local_hour : {0.1, 12.0, 23.9}) {
             DateRecord utc = {2026, 12, double(c.day), local_hour - c.offset, 0, 0, 0};
             normalise_date(utc);
@@ -120,7 +121,6 @@ TEST(Almanac, PhaseOnThePanelFollowsTheLocalDay) {
             EXPECT_GT(gAlmanac.moon_illumination, 0.9);
         }
     }
-    local_offset_hours = 0;
 }
 
 }  // namespace

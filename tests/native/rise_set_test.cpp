@@ -38,7 +38,7 @@ TEST(FindRiseSet, EventsLieOnTheThresholdAltitude) {
         for (int k = 0; k < 12; ++k) {
             const double lon = -170 + 29.7 * k;
             ScopedPlace place(lat, lon);
-            local_offset_hours = offsets[k % 4];
+            ScopedOffset offset(offsets[k % 4]);
             const DateRecord start = local_day_start(2006, 1 + k, 3 + 2 * k);
             const double d0 = days_since_j2000(start);
             for (Body body : {kMoon, kSun}) {
@@ -46,7 +46,7 @@ TEST(FindRiseSet, EventsLieOnTheThresholdAltitude) {
                                                 << 1 + k << " body " << char(body));
                 const double h0 = rise_set_threshold(body, d0);
                 const RiseSet rs = find_rise_set(start, body, true);
-                if (!is_code(rs.rise)) {
+                if (!is_rise_set_marker(rs.rise)) {
                     EXPECT_NEAR(apparent_altitude(body, rs.rise), -h0, 0.001);
                     EXPECT_GT(apparent_altitude(body, rs.rise + 0.005),
                               apparent_altitude(body, rs.rise - 0.005));
@@ -54,7 +54,7 @@ TEST(FindRiseSet, EventsLieOnTheThresholdAltitude) {
                     EXPECT_LE(rs.rise, d0 + 1);
                     ++events;
                 }
-                if (!is_code(rs.set)) {
+                if (!is_rise_set_marker(rs.set)) {
                     EXPECT_NEAR(apparent_altitude(body, rs.set), -h0, 0.001);
                     EXPECT_LT(apparent_altitude(body, rs.set + 0.005),
                               apparent_altitude(body, rs.set - 0.005));
@@ -66,12 +66,11 @@ TEST(FindRiseSet, EventsLieOnTheThresholdAltitude) {
         }
     }
     EXPECT_GT(events, 300);  // the places above have events on nearly every day
-    local_offset_hours = 0;
 }
 
 TEST(FindRiseSet, SunAt55NorthInJune) {
     ScopedPlace place(55.0, 37.0);
-    local_offset_hours = 3.0;
+    ScopedOffset offset(3.0);
     const DateRecord start = local_day_start(2006, 6, 10);
     const double d0 = days_since_j2000(start);
     const RiseSet rs = find_rise_set(start, kSun, false);
@@ -81,12 +80,11 @@ TEST(FindRiseSet, SunAt55NorthInJune) {
     // Sunrise near 03:45 and sunset near 21:10 local time at this place.
     EXPECT_NEAR((rs.rise - d0) * 24, 3.75, 0.25);
     EXPECT_NEAR((rs.set - d0) * 24, 21.15, 0.25);
-    local_offset_hours = 0;
 }
 
 TEST(FindRiseSet, PolarDayAndNightGiveCodes) {
     ScopedPlace place(70.0, 25.0);
-    local_offset_hours = 2.0;
+    ScopedOffset offset(2.0);
     const RiseSet day = find_rise_set(local_day_start(2006, 6, 25), kSun, false);
     EXPECT_EQ(day.rise, kStaysAbove);
     EXPECT_EQ(day.set, kStaysAbove);
@@ -97,7 +95,6 @@ TEST(FindRiseSet, PolarDayAndNightGiveCodes) {
     const RiseSet checked = find_rise_set(local_day_start(2006, 12, 25), kSun, true);
     EXPECT_EQ(checked.rise, kRiseOffDay);
     EXPECT_EQ(checked.set, kSetOffDay);
-    local_offset_hours = 0;
 }
 
 TEST(FindRiseSet, ADayWithoutMoonrise) {
@@ -105,7 +102,7 @@ TEST(FindRiseSet, ADayWithoutMoonrise) {
     // leaves the rising outside the day, and the day check turns it into a code while
     // the setting stays in the day.
     ScopedPlace place(51.5, 0.0);
-    local_offset_hours = 0.0;
+    ScopedOffset offset(0.0);
     int found = 0;
     for (int day = 1; day <= 30; ++day) {
         const DateRecord start = local_day_start(2006, 4, day);
@@ -113,7 +110,7 @@ TEST(FindRiseSet, ADayWithoutMoonrise) {
         const RiseSet plain = find_rise_set(start, kMoon, false);
         if (plain.rise >= d0 && plain.rise <= d0 + 1) continue;
         ++found;
-        EXPECT_FALSE(is_code(plain.rise)) << day;  // an event of a neighbouring day
+        EXPECT_FALSE(is_rise_set_marker(plain.rise)) << day;  // an event of a neighbouring day
         const RiseSet checked = find_rise_set(start, kMoon, true);
         EXPECT_EQ(checked.rise, kRiseOffDay) << day;
         EXPECT_GE(checked.set, d0) << day;
@@ -138,6 +135,34 @@ TEST(IterateRiseSet, StopsNearThePolarCircles) {
             }
         }
     }
+}
+
+// Codes, almanac markers and values that are not numbers are all "no time"; a moonrise
+// that is not a number (no valid place) leaves the lunar day uncounted.
+TEST(RiseSetMarker, CodesMarkersAndNotANumber) {
+    const struct {
+        double value;
+        bool marker;
+    } cases[] = {
+        {0.0, false},        {8000.25, false},    {kCodeMagnitude, false},
+        {-kCodeMagnitude, false}, {kStaysBelow, true}, {kStaysAbove, true},
+        {kRiseOffDay, true}, {kSetOffDay, true},  {kBeforeDay, true},
+        {kAfterDay, true},   {INFINITY, true},    {NAN, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_rise_set_marker(c.value), c.marker) << c.value;
+
+    ScopedPlace nowhere(NAN, 0.0);
+    ScopedOffset offset(0.0);
+    char text[kLunarDayTextSize];
+    EXPECT_EQ(lunar_day({2024, 4, 20, 12, 0, 0, 0}, text, sizeof text), -1);
+    EXPECT_STREQ(text, "");
+    forget_almanac_day();
+    update_almanac_at({2024, 4, 20, 12, 0, 0, 0}, 0.0);
+    for (double v : {gAlmanac.moon_rise, gAlmanac.moon_set, gAlmanac.sun_rise, gAlmanac.sun_set}) {
+        EXPECT_TRUE(is_rise_set_marker(v)) << v;
+    }
+    EXPECT_EQ(gAlmanac.lunar_day_number, -1);
+    forget_almanac_day();
 }
 
 }  // namespace

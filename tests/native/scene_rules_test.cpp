@@ -16,24 +16,12 @@ constexpr double kW = 125.0, kH = 93.75;
 
 // A field of one star and one flare with chosen values.
 struct SmallField {
-    std::vector<double> arrays[7];
-    StarField field = {};
+    StarField field = make_star_field(1, 1);
     SmallField(double base, double phase) {
-        double** slots[7] = {&field.adStarX,     &field.adStarY,     &field.adStarSize,
-                             &field.adStarBase,  &field.adStarPhase, &field.adStarAngle,
-                             &field.adStarBrightness};
-        for (int k = 0; k < 7; ++k) {
-            arrays[k].assign(2, 0.0);
-            *slots[k] = arrays[k].data();
-        }
-        field.iStarCount = 1;
-        field.iFlareCount = 1;
         field.adStarBase[0] = base;
         field.adStarPhase[0] = phase;
         field.adStarX[1] = 20.0;
         field.adStarY[1] = 30.0;
-        field.dFlareCycle = 32.0;
-        field.bFlareArmed = 1;
     }
     void tick_to(double t) {  // the tick adds 0.015 first
         field.dTwinkleClock = t - 0.015;
@@ -95,17 +83,11 @@ TEST(StarClock, NoFlareAndNoNewPlaceBeforeTheClockReachesZero) {
 }
 
 TEST(StarClock, ScatterDrawsSevenValuesPerStarInOrder) {
-    std::vector<double> arrays[7];
-    StarField field = {};
-    double** slots[7] = {&field.adStarX,     &field.adStarY,     &field.adStarSize,
-                         &field.adStarBase,  &field.adStarPhase, &field.adStarAngle,
-                         &field.adStarBrightness};
-    for (int k = 0; k < 7; ++k) {
-        arrays[k].assign(101, -1.0);
-        *slots[k] = arrays[k].data();
-    }
-    field.iStarCount = 100;
-    field.iFlareCount = 1;
+    StarField field = make_star_field(100, 1);
+    // Every slot starts at a value scatter never writes.
+    for (std::vector<double>* values : {&field.adStarX, &field.adStarY, &field.adStarSize, &field.adStarBase,
+                                        &field.adStarPhase, &field.adStarAngle, &field.adStarBrightness})
+        values->assign(101, -1.0);
     std::srand(12345);
     int expected[7];
     for (int& e : expected) e = std::rand();

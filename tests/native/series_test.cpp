@@ -158,6 +158,30 @@ TEST(Frames, EquatorialToHorizontal) {
     gObserver = saved;
 }
 
+// The one range check of the saver's places (city files, stored settings, the tool's
+// arguments, the dialog): the edges are in, not-a-number and the infinities are out.
+TEST(ObserverPlace, RangeOfLatitudeAndLongitude) {
+    const double nan = std::nan(""), inf = INFINITY;
+    const struct {
+        double degrees;
+        bool latitude, longitude;
+    } cases[] = {
+        {0.0, true, true},          {-0.0, true, true},
+        {90.0, true, true},         {-90.0, true, true},
+        {90.000001, false, true},   {-90.000001, false, true},
+        {180.0, false, true},       {-180.0, false, true},
+        {180.000001, false, false}, {-180.000001, false, false},
+        {1e300, false, false},      {nan, false, false},
+        {-nan, false, false},       {inf, false, false},
+        {-inf, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(latitude_in_range(c.degrees), c.latitude) << c.degrees;
+        EXPECT_EQ(longitude_in_range(c.degrees), c.longitude) << c.degrees;
+    }
+    static_assert(latitude_in_range(kDefaultLatitude), "the default place lies on the globe");
+}
+
 TEST(Frames, ApparentPlaceAddsNutationInLongitude) {
     const double d = 1234.5;
     const EquatorialPlace apparent = apparent_place(45.0, 2.0, d);

@@ -17,6 +17,21 @@ private:
     ObserverPlace saved_;
 };
 
+// Sets the process-wide UTC offset for one scope and puts the previous one back, also
+// when an ASSERT leaves the test early.
+class ScopedOffset {
+public:
+    explicit ScopedOffset(double hours) : saved_(local_offset_hours) {
+        local_offset_hours = hours;
+    }
+    ~ScopedOffset() { local_offset_hours = saved_; }
+    ScopedOffset(const ScopedOffset&) = delete;
+    ScopedOffset& operator=(const ScopedOffset&) = delete;
+
+private:
+    double saved_;
+};
+
 // Geocentric apparent altitude of a body at day count t, as the search sees it.
 inline double apparent_altitude(Body body, double t) {
     const double lambda = body == kMoon ? moon_longitude(t) : sun_longitude(t);
@@ -25,5 +40,3 @@ inline double apparent_altitude(Body body, double t) {
     const double theta = sidereal_time_at(t) * 15.0 + gObserver.dLongitude;
     return equatorial_to_horizontal(eq.alpha, eq.delta, theta).altitude;
 }
-
-inline bool is_code(double value) { return value > kCodeMagnitude || value < -kCodeMagnitude; }

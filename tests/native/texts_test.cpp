@@ -1,6 +1,7 @@
 // The saver's and the installer's text tables, and the code-page converter behind them.
+#include "codepage.h"
 #include "installer_texts.h"
-#include "settings.h"
+#include "texts.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ std::string saver_text(int block, int number) {
     const int saved = text_block;
     text_block = block;
     char buffer[kMessageSize];
-    get_text(buffer, sizeof buffer, number);
+    table_get_text(gTexts, text_block, buffer, sizeof buffer, number);
     text_block = saved;
     return buffer;
 }
@@ -105,42 +106,42 @@ TEST_F(SaverTexts, BytesOfTheCodePage) {
 TEST_F(SaverTexts, TextBlockChoosesTheLanguage) {
     text_block = kRussianBlock;
     char buffer[kCaptionSize];
-    EXPECT_EQ(std::string(get_text(buffer, sizeof buffer, 55)), cp1251("Луна"));
+    EXPECT_EQ(std::string(table_get_text(gTexts, text_block, buffer, sizeof buffer, 55)), cp1251("Луна"));
     text_block = text_block_for_language(0, text_block);
-    EXPECT_EQ(std::string(get_text(buffer, sizeof buffer, 55)), "Moon");
+    EXPECT_EQ(std::string(table_get_text(gTexts, text_block, buffer, sizeof buffer, 55)), "Moon");
 }
 
 TEST_F(SaverTexts, SharedBufferFitsTheLongestTextAndIsClearedOnEveryFetch) {
     std::size_t longest = 0;
     for (int slot = 0; slot < kTextSlots; ++slot)
         if (gTexts.apszText[slot]) longest = std::max(longest, std::strlen(gTexts.apszText[slot]));
-    ASSERT_EQ(text_buffer_size(), longest + 1);
+    ASSERT_EQ(gTexts.nSharedSize, longest + 1);
 
     text_block = kRussianBlock;
-    char* shared = text_buffer();
-    get_text(shared, text_buffer_size(), 27);
-    get_text(shared, text_buffer_size(), 72);  // "Лев"
+    char* shared = gTexts.pszShared;
+    table_get_text(gTexts, text_block, shared, gTexts.nSharedSize, 27);
+    table_get_text(gTexts, text_block, shared, gTexts.nSharedSize, 72);  // "Лев"
     EXPECT_EQ(std::string(shared), cp1251("Лев"));
-    for (std::size_t i = std::strlen(shared); i < text_buffer_size(); ++i) ASSERT_EQ(shared[i], 0) << i;
+    for (std::size_t i = std::strlen(shared); i < gTexts.nSharedSize; ++i) ASSERT_EQ(shared[i], 0) << i;
 }
 
 TEST_F(SaverTexts, SecondInitChangesNothing) {
     char* before[kTextSlots];
     std::memcpy(before, gTexts.apszText, sizeof before);
-    const std::size_t size = text_buffer_size();
+    const std::size_t size = gTexts.nSharedSize;
     EXPECT_FALSE(init_texts());
     EXPECT_EQ(std::memcmp(before, gTexts.apszText, sizeof before), 0);
-    EXPECT_EQ(text_buffer_size(), size);
+    EXPECT_EQ(gTexts.nSharedSize, size);
 }
 
 TEST_F(SaverTexts, GetTextCutsToTheDestination) {
     text_block = kEnglishBlock;
     char small[6];
     std::memset(small, 'x', sizeof small);
-    EXPECT_EQ(std::string(get_text(small, sizeof small, 15)), "List ");
+    EXPECT_EQ(std::string(table_get_text(gTexts, text_block, small, sizeof small, 15)), "List ");
     char one[1] = {'x'};
-    EXPECT_EQ(get_text(one, 1, 15)[0], 0);
-    EXPECT_EQ(get_text(nullptr, 10, 15), nullptr);
+    EXPECT_EQ(table_get_text(gTexts, text_block, one, 1, 15)[0], 0);
+    EXPECT_EQ(table_get_text(gTexts, text_block, nullptr, 10, 15), nullptr);
 }
 
 TEST(TextTable, SetTextKeepsToItsSlotsAndGrowsTheSharedBuffer) {
@@ -178,7 +179,7 @@ protected:
     std::string text(int block, int number) {
         installer::text_block = block;
         char buffer[installer::kSharedTextSize];
-        return installer::get_text(buffer, sizeof buffer, number);
+        return table_get_text(installer::gTexts, installer::text_block, buffer, sizeof buffer, number);
     }
     int saved_ = kEnglishBlock;
 };
@@ -186,7 +187,8 @@ protected:
 TEST_F(InstallerTexts, StartInEnglish) {
     EXPECT_EQ(saved_, kEnglishBlock);
     char buffer[64];
-    EXPECT_STREQ(installer::get_text(buffer, sizeof buffer, 22), "Setup is complete");
+    EXPECT_STREQ(table_get_text(installer::gTexts, installer::text_block, buffer, sizeof buffer, 22),
+                 "Setup is complete");
 }
 
 TEST_F(InstallerTexts, HoldEveryTextAsWritten) {
@@ -208,13 +210,13 @@ TEST_F(InstallerTexts, HoldEveryTextAsWritten) {
         EXPECT_EQ(text(kEnglishBlock, c.number), cp1251(c.english));
         EXPECT_EQ(text(kRussianBlock, c.number), cp1251(c.russian));
     }
-    const int listed[] = {1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 21, 22};
+    const int listed[] = {1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
     for (int n : listed) {
         EXPECT_FALSE(text(kEnglishBlock, n).empty()) << n;
         EXPECT_FALSE(text(kRussianBlock, n).empty()) << n;
     }
     EXPECT_TRUE(text(kEnglishBlock, 2).empty());
-    EXPECT_TRUE(text(kRussianBlock, 18).empty());
+    EXPECT_TRUE(text(kRussianBlock, 23).empty());
 }
 
 TEST_F(InstallerTexts, FixedSharedBufferHoldsEveryText) {
@@ -225,11 +227,11 @@ TEST_F(InstallerTexts, FixedSharedBufferHoldsEveryText) {
         }
 
     const std::string longer(600, 'q');
-    ASSERT_TRUE(installer::set_text(3, kEnglishBlock, longer.c_str(), longer.size() + 1));
+    ASSERT_TRUE(table_set_text(installer::gTexts, 3, kEnglishBlock, longer.c_str(), longer.size() + 1));
     EXPECT_EQ(installer::gTexts.nSharedSize, installer::kSharedTextSize);
     installer::text_block = kEnglishBlock;
-    char* shared = installer::text_buffer();
-    installer::get_text(shared, installer::kSharedTextSize, 3);
+    char* shared = installer::gTexts.pszShared;
+    table_get_text(installer::gTexts, installer::text_block, shared, installer::kSharedTextSize, 3);
     EXPECT_EQ(std::strlen(shared), installer::kSharedTextSize - 1);
 
     installer::build_texts();  // every opening of the welcome dialog builds it anew
@@ -239,7 +241,7 @@ TEST_F(InstallerTexts, FixedSharedBufferHoldsEveryText) {
 TEST_F(InstallerTexts, UnwritableFileMessageInRussian) {
     installer::text_block = kRussianBlock;
     char message[installer::kSharedTextSize];
-    installer::get_text(message, sizeof message, 17);
+    table_get_text(installer::gTexts, installer::text_block, message, sizeof message, 17);
     std::strcat(message, " town_en");
     EXPECT_EQ(std::string(message), cp1251("Невозможно записать файл town_en"));
 }

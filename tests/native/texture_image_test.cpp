@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -128,6 +129,25 @@ TEST(TextureBmp, RejectsHeadersThatLie) {
     EXPECT_EQ(bmp_pixels_from_bytes(good.data(), 10, pixel, 4), 0) << "file header cut";
     const std::vector<unsigned char> past = with(10, 5000);
     EXPECT_EQ(bmp_pixels_from_bytes(past.data(), past.size(), pixel, 4), 0);
+}
+
+TEST(TextureBmp, FileIsReadUpToItsBound) {
+    const std::vector<unsigned char> tabled = make_bmp(16, 4, true, 2, ramp);  // pixels end 2 bytes short
+    const std::string path = write_temp("texture_test_bound.bmp", tabled);
+    unsigned char info[kBmpInfoSize];
+    const std::size_t pixels_end = tabled.size() - 2;
+    // Bytes past the bound are not read, like bytes after the pixels.
+    const std::vector<unsigned char> cut = read_bmp_file(path.c_str(), pixels_end);
+    ASSERT_EQ(cut.size(), pixels_end);
+    EXPECT_TRUE(std::equal(cut.begin(), cut.end(), tabled.begin()));
+    EXPECT_TRUE(bmp_header_from_bytes(cut.data(), cut.size(), info));
+    // Pixels beyond the bound: rejected, not read in full.
+    const std::vector<unsigned char> short_of_pixels = read_bmp_file(path.c_str(), pixels_end - 1);
+    EXPECT_EQ(short_of_pixels.size(), pixels_end - 1);
+    EXPECT_FALSE(bmp_header_from_bytes(short_of_pixels.data(), short_of_pixels.size(), info));
+    EXPECT_EQ(read_bmp_file(path.c_str()), tabled) << "a file within the bound is read whole";
+    EXPECT_TRUE(read_bmp_file("no such texture.bmp").empty());
+    std::remove(path.c_str());
 }
 
 TEST(TextureResample, HalvingTakesEveryOtherPixel) {

@@ -1,5 +1,6 @@
 // Day counts, calendar normalisation and clock text.
 #include "ephemeris.h"
+#include "test_places.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST(DateFromDays, InvertsTheDayCount) {
 }
 
 TEST(LocalDayStart, IsLocalMidnightInUT) {
-    local_offset_hours = 3.0;
+    ScopedOffset offset(3.0);
     const DateRecord start = local_day_start(2006, 6, 10);
     EXPECT_NEAR(days_since_j2000(start), days_since_j2000({2006, 6, 9, 21, 0, 0, 0}), 1e-12);
     DateRecord normalised = start;
@@ -114,7 +115,6 @@ TEST(LocalDayStart, IsLocalMidnightInUT) {
     EXPECT_EQ(normalised.day, 9);
     EXPECT_EQ(normalised.hour, 21);
     EXPECT_NEAR(days_since_j2000(normalised), days_since_j2000(start), 1e-12);
-    local_offset_hours = 0.0;
 }
 
 TEST(FormatClock, RoundsMinutesHalfUpAndNeverShowsANegativeTime) {
@@ -133,6 +133,18 @@ TEST(FormatClock, RoundsMinutesHalfUpAndNeverShowsANegativeTime) {
     }
     char tiny[3];
     EXPECT_STREQ(format_clock(tiny, sizeof tiny, 12.5), "12");  // cut, never overrun
+}
+
+TEST(RoundHalfUp, HalvesGoUpAndEveryInputGivesADefinedNumber) {
+    const struct {
+        double value;
+        long long rounded;
+    } cases[] = {
+        {2.5, 3},      {-2.5, -2},  {2.4999999, 2}, {-2.5000001, -3}, {0.0, 0},
+        {-0.0, 0},     {86399.5, 86400}, {NAN, 0},  {1e300, 1000000000000000LL},
+        {-INFINITY, -1000000000000000LL},
+    };
+    for (const auto& c : cases) EXPECT_EQ(round_half_up(c.value), c.rounded) << c.value;
 }
 
 }  // namespace

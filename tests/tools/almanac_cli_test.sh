@@ -38,6 +38,14 @@ help=$("$tool" --help) || fail "--help exited non-zero"
 [[ $json == *'"lunar_day_text": "4/5(11:36)"'* ]] || fail "lunar day text: $json"
 [[ $json == *'"sun_sign": 8'* ]] || fail "sun sign: $json"
 
+# The panel's labels are the saver's English texts, laid out in its columns.
+moscow=$("$tool" --lat 55.75 --lon 37.62 --utc 2026-12-12T14:00:00 --offset 3) || fail "moscow run"
+for line in "Sun:          In zodiac sign Sagittarius" "         set  15:56     azimuth  60° 15' 56\"" \
+            "Moon:         In zodiac sign Capricorn" "        rise  11:36      height  08° 31' 30\"" \
+            "   Lunar day  4/5(11:36)"; do
+  [[ $moscow == *"$line"* ]] || fail "panel line '$line': $moscow"
+done
+
 panel=$("$tool" --lat 70 --lon 25 --utc 2006-06-21T10:00:00 --offset 2) || fail "panel run"
 [[ $panel == *"day length  24:00"* ]] || fail "polar day length: $panel"
 [[ $panel == *"rise  --"* ]] || fail "polar sunrise: $panel"

@@ -5,7 +5,7 @@
 #include "gl_window.h"
 #include "scene_settings.h"
 #include "scene_state.h"
-#include "settings.h"
+#include "texts.h"
 
 #include <gtest/gtest.h>
 
@@ -72,13 +72,10 @@ protected:
                 kSystem.pfnSelectObject, counted_create_font};
         text_block = kEnglishBlock;
         init_scene_texts();
+        gScene = SceneState{};  // full screen, text shown, no fonts or kept images yet
         gScene.dSceneWidth = kSceneWidth;
         gScene.dSceneHeight = scene_height_for(GetSystemMetrics(SM_CXSCREEN),
                                                GetSystemMetrics(SM_CYSCREEN));
-        gScene.bShowText = 1;
-        gScene.bPreview = 0;
-        gScene.hRegularFont = gScene.hBoldFont = nullptr;
-        gScene.credit = {0, 0.0};
         reserve_text_list();
     }
     void TearDown() override { gGdi = kSystem; }

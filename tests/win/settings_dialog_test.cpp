@@ -2,6 +2,7 @@
 // and the default city of the C library's time zone, and our code pages against Windows'.
 #include "config_dialog_ids.h"
 #include "settings_win32.h"
+#include "text_table_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,7 @@ TEST_F(ConfigDialog, RussianAndBackLeavesEveryTextInEnglish) {
     apply_dialog_texts(dialog_, 10, 10);
     for (std::size_t i = 0; i < std::size(ids); ++i) EXPECT_EQ(item(ids[i]), english[i]) << ids[i];
     EXPECT_EQ(english[0], "Show stars");
-    EXPECT_EQ(set_item_text(dialog_, IDC_SHOW_TEXT, 5), 1);
+    EXPECT_EQ(set_item_text(gTexts, text_block, dialog_, IDC_SHOW_TEXT, 5), 1);
 }
 
 // ---------------------------------------------------------------- city list

@@ -1,5 +1,7 @@
 #include "args.h"
 
+#include "ephemeris.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -108,14 +110,14 @@ bool parse_almanac_args(int argc, const char* const* argv, AlmanacArgs& args, st
             return false;
         }
         if (option == "--lat") {
-            if (number < -90.0 || number > 90.0) {
+            if (!latitude_in_range(number)) {
                 error = "--lat must lie between -90 and 90 degrees";
                 return false;
             }
             args.has_latitude = true;
             args.latitude = number;
         } else if (option == "--lon") {
-            if (number < -180.0 || number > 180.0) {
+            if (!longitude_in_range(number)) {
                 error = "--lon must lie between -180 and 180 degrees";
                 return false;
             }

@@ -3,7 +3,8 @@
 #include "args.h"
 #include "ephemeris.h"
 #include "panel_format.h"
-#include "settings.h"
+#include "settings_store.h"
+#include "texts.h"
 #include "version.h"
 
 #include <cmath>
@@ -13,16 +14,13 @@
 
 namespace {
 
-const char* const kSignNames[12] = {"Aries", "Taurus",      "Gemini",    "Cancer",
-                                    "Leo",   "Virgo",       "Libra",     "Scorpio",
-                                    "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
+// The panel's labels: the saver's English texts.
+const char* label(int number) { return table_text(gTexts, kEnglishBlock, number); }
 
-// In MoonPhase order, as the saver's English texts.
-const char* const kPhaseNames[8] = {"New Moon",        "First Quarter",  "Full Moon",
-                                    "Last Quarter",    "Waxing crescent", "Waxing gibbous",
-                                    "Waning gibbous",  "Waning crescent"};
-
-const char* phase_name(int phase) { return phase >= 0 && phase < 8 ? kPhaseNames[phase] : ""; }
+const char* phase_name(int phase) {
+    const bool known = phase >= kPhaseNewMoon && phase <= kPhaseWaningCrescent;
+    return known ? label(kTextFirstPhase + phase) : "";
+}
 
 // "YYYY-MM-DDTHH:MM:SS" of a day count, to the nearest second.
 std::string utc_text(double days) {
@@ -73,10 +71,11 @@ std::string time_text(double hours) {
 }
 
 std::string sign_text(int sign) {
-    return sign >= 0 && sign <= 11 ? std::string("In zodiac sign ") + kSignNames[sign] : "";
+    if (sign < 0 || sign > 11) return "";
+    return std::string(label(kTextInZodiacSign)) + " " + label(kTextFirstSign + sign);
 }
 
-void print_json(const AlmanacArgs& args, const DateRecord& utc, double offset, const Vector3& light) {
+void print_json(const DateRecord& utc, double offset, const Vector3& light) {
     const Almanac& a = gAlmanac;
     std::printf("{\"latitude\": %.17g, \"longitude\": %.17g, ", gObserver.dLatitude,
                 gObserver.dLongitude);
@@ -106,7 +105,15 @@ void print_json(const AlmanacArgs& args, const DateRecord& utc, double offset, c
                 utc_text(find_moon_phase(now, 180.0)).c_str());
     std::printf("\"moon_north_turn\": %.17g, ", a.moon_north_turn);
     std::printf("\"light\": [%.17g, %.17g, %.17g]}\n", light.x, light.y, light.z);
-    (void)args;
+}
+
+// A body's block: its name and sign, then rise and height, set and azimuth.
+void print_body(int name, int sign, double rise, double set, double altitude, double azimuth) {
+    std::printf("%-14s%s\n", (std::string(label(name)) + ":").c_str(), sign_text(sign).c_str());
+    std::printf("%12s  %-8s%9s  %s\n", label(kTextRise), time_text(rise).c_str(),
+                label(kTextHeight), angle_text(altitude).c_str());
+    std::printf("%12s  %-8s%9s  %s\n", label(kTextSet), time_text(set).c_str(),
+                label(kTextAzimuth), angle_text(azimuth).c_str());
 }
 
 void print_panel(const AlmanacArgs& args, const DateRecord& utc, double offset) {
@@ -114,10 +121,11 @@ void print_panel(const AlmanacArgs& args, const DateRecord& utc, double offset) 
     DateRecord local = utc;
     local.hour += offset;
     normalise_date(local);
-    const double whole_offset_minutes = std::round(std::fabs(offset) * 60.0);
+    const long long whole_offset_minutes = round_half_up(std::fabs(offset) * 60.0);
 
     const bool place_set = args.has_latitude && args.has_longitude;
-    std::printf("Your coordinates:%s\n", place_set ? "" : "  Set up your own location!");
+    std::printf("%s%s%s\n", label(kTextYourCoordinates), place_set ? "" : "  ",
+                place_set ? "" : label(kTextSetUpPlace));
     std::printf("  %s %s\n", angle_text(std::fabs(gObserver.dLatitude)).c_str(),
                 gObserver.dLatitude > 0 ? "N" : "S");
     std::printf("  %s %s\n", angle_text(std::fabs(gObserver.dLongitude)).c_str(),
@@ -127,24 +135,17 @@ void print_panel(const AlmanacArgs& args, const DateRecord& utc, double offset) 
                 static_cast<int>(local.day), static_cast<int>(local.hour),
                 static_cast<int>(local.minute), static_cast<int>(local.second),
                 offset < 0 ? '-' : '+', static_cast<int>(whole_offset_minutes / 60),
-                static_cast<int>(std::fmod(whole_offset_minutes, 60.0)));
+                static_cast<int>(whole_offset_minutes % 60));
 
     char day_length[kPanelTextSize];
-    std::printf("Sun:          %s\n", sign_text(a.sun_sign).c_str());
-    std::printf("        rise  %-8s   height  %s\n", time_text(a.sun_rise).c_str(),
-                angle_text(a.sun_altitude).c_str());
-    std::printf("         set  %-8s  azimuth  %s\n", time_text(a.sun_set).c_str(),
-                angle_text(a.sun_azimuth).c_str());
-    std::printf("  day length  %s\n\n", format_day_length(a.sun_rise, a.sun_set, day_length,
-                                                         sizeof day_length));
-    std::printf("Moon:         %s\n", sign_text(a.moon_sign).c_str());
-    std::printf("        rise  %-8s   height  %s\n", time_text(a.moon_rise).c_str(),
-                angle_text(a.moon_altitude).c_str());
-    std::printf("         set  %-8s  azimuth  %s\n", time_text(a.moon_set).c_str(),
-                angle_text(a.moon_azimuth).c_str());
-    std::printf("   Lunar day  %s\n", a.lunar_day_number > 0 ? a.lunar_day_text : "--");
+    print_body(kTextSun, a.sun_sign, a.sun_rise, a.sun_set, a.sun_altitude, a.sun_azimuth);
+    std::printf("%12s  %s\n\n", label(kTextDayLength),
+                format_day_length(a.sun_rise, a.sun_set, day_length, sizeof day_length));
+    print_body(kTextMoon, a.moon_sign, a.moon_rise, a.moon_set, a.moon_altitude, a.moon_azimuth);
+    std::printf("%12s  %s\n", label(kTextLunarDay),
+                a.lunar_day_number > 0 ? a.lunar_day_text : "--");
     char phase[64];
-    std::printf("       Phase  %s\n",
+    std::printf("%12s  %s\n", label(kTextPhase),
                 format_phase(phase_name(a.moon_phase), a.moon_illumination, phase, sizeof phase));
 }
 
@@ -177,15 +178,15 @@ int main(int argc, char** argv) {
         offset = args.has_offset ? args.offset_hours : local_offset_hours;
     }
     const double zone_hours = args.has_offset ? args.offset_hours : system_standard_offset();
-    gObserver.dLatitude = args.has_latitude ? args.latitude : 40.0;
+    gObserver.dLatitude = args.has_latitude ? args.latitude : kDefaultLatitude;
     gObserver.dLongitude = args.has_longitude ? args.longitude : longitude_from_bias(std::lround(-zone_hours * 60.0));
 
     update_almanac_at(utc, offset);
     const Almanac& a = gAlmanac;
+    init_texts();
     if (args.json) {
-        print_json(args, utc,
-                   offset, light_direction(a.sun_azimuth, a.sun_altitude, a.moon_azimuth,
-                                           a.moon_altitude));
+        print_json(utc, offset,
+                   light_direction(a.sun_azimuth, a.sun_altitude, a.moon_azimuth, a.moon_altitude));
     } else {
         print_panel(args, utc, offset);
     }

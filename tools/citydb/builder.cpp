@@ -1,6 +1,8 @@
 // The city database builder: list parsing, GeoNames lookup, standard zones, the file.
 #include "builder.h"
 
+#include "settings_store.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <ctime>

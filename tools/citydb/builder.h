@@ -7,7 +7,7 @@
 // coordinates and the time zone come from GeoNames.
 #pragma once
 
-#include "settings.h"
+#include "city_file.h"
 
 #include <map>
 #include <string>

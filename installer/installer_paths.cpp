@@ -1,0 +1,74 @@
+#include "installer_paths.h"
+
+#include "settings.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace installer {
+
+std::string folder_from_field(const std::string& field) {
+    std::string folder = field.substr(0, kFolderFieldLimit);
+    if (folder.empty() || folder.back() != '\\') folder += '\\';
+    return folder;
+}
+
+bool folder_length_fits(std::size_t folder_length, std::size_t longest_name) {
+    return folder_length < kFolderLimit && folder_length + longest_name < kPathLimit;
+}
+
+std::vector<std::string> folder_levels(const std::string& folder) {
+    std::vector<std::string> levels;
+    for (std::size_t i = 1; i < folder.size(); ++i)
+        if (folder[i] == '\\') levels.push_back(folder.substr(0, i));
+    return levels;
+}
+
+int parse_file_count(const char* text) {
+    if (text == nullptr || *text < '0' || *text > '9') return 0;
+    char* end = nullptr;
+    const long count = std::strtol(text, &end, 10);
+    return *end == 0 && count > 0 && count <= 1000 ? static_cast<int>(count) : 0;
+}
+
+int progress_step(int count) { return count > 0 ? (100 + count - 1) / count : 0; }
+
+int default_text_block(unsigned language_id) {
+    switch (language_id & 0x3FF) {
+    case 0x19:  // Russian
+    case 0x22:  // Ukrainian
+    case 0x23:  // Belarusian
+    case 0x27:  // Lithuanian
+    case 0x3F:  // Kazakh
+    case 0x40:  // Kyrgyz
+    case 0x43:  // Uzbek
+        return kRussianBlock;
+    default:
+        return kEnglishBlock;
+    }
+}
+
+int welcome_text_offset(int picture_height, int block) {
+    return block == kRussianBlock ? picture_height * 2 / 5 : picture_height / 2;
+}
+
+std::string file_in_folder(const std::string& folder, const std::string& name) {
+    if (!folder.empty() && folder.back() == '\\') return folder + name;
+    return folder + '\\' + name;
+}
+
+std::string handover_parameters(const std::string& saver_path) {
+    return "desk.cpl,InstallScreenSaver " + saver_path;
+}
+
+std::string with_window_line_breaks(const std::string& text) {
+    std::string out = text;
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if (out[i] == '\n' && out[i + 1] == '\r') {
+            out[i] = '\r';
+            out[++i] = '\n';
+        }
+    return out;
+}
+
+}  // namespace installer

@@ -1,0 +1,57 @@
+// The installer's rules that need no window: the installation folder and the paths written
+// into it, the progress steps, the default language and the hand-over command. Portable,
+// so they are tested natively.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace installer {
+
+constexpr std::size_t kFolderFieldLimit = 298;  // characters taken from the folder field
+// The narrow file calls take a path of at most 259 characters (260 with its zero), and a
+// directory they create at most 247 (room is kept for an 8.3 name).
+constexpr std::size_t kPathLimit = 260;
+constexpr std::size_t kFolderLimit = 248;
+
+constexpr const char* kPackName = "moon_1024x1024.pack";
+constexpr const char* kImageName = "moon_2048x1024.bmp";
+// A file is written under its name plus this suffix and renamed when whole.
+constexpr const char* kPartSuffix = ".part";
+
+// The installation folder from the folder field: a backslash is appended unless the text
+// ends with one, so an empty field gives "\".
+std::string folder_from_field(const std::string& field);
+
+// Whether every file written into a folder of folder_length characters (its longest name
+// longest_name characters, temporary names included) fits the narrow calls' limits.
+bool folder_length_fits(std::size_t folder_length, std::size_t longest_name);
+
+// The directories that make up a folder ending with a backslash, outermost first: the path
+// up to each backslash after the first character ("C:\A\B\" gives "C:", "C:\A", "C:\A\B").
+std::vector<std::string> folder_levels(const std::string& folder);
+
+// The payload's file count from its decimal text; 0 for anything but a positive number.
+int parse_file_count(const char* text);
+// The progress bar's step per file: 100 / count, rounded up (15 for 7 files).
+int progress_step(int count);
+
+// text_block of the installer's default language for a language id (primary language in
+// its low 10 bits): Russian for the languages of the region that reads it, else English.
+int default_text_block(unsigned language_id);
+
+// Where the welcome text starts below the picture's top: half the picture's height in
+// English, two fifths (rounded toward zero) in Russian, whose text has two lines.
+int welcome_text_offset(int picture_height, int block);
+
+// A file in a folder (a backslash is put between them unless the folder ends with one).
+std::string file_in_folder(const std::string& folder, const std::string& name);
+// The display settings' command that installs the saver (the path is not quoted).
+std::string handover_parameters(const std::string& saver_path);
+
+// Line breaks of the texts are line feed then carriage return; windows draw the usual
+// carriage return then line feed.
+std::string with_window_line_breaks(const std::string& text);
+
+}  // namespace installer

@@ -1,0 +1,143 @@
+// The payload carried as resources and the settings the installer writes for the saver.
+#include "installer_ids.h"
+#include "installer_paths.h"
+#include "installer_texts.h"
+#include "settings.h"
+#include "setup_win32.h"
+#include "user_key_win32.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace installer {
+namespace {
+
+std::string string_resource(UINT id) {
+    char text[260] = {};
+    const int n = LoadStringA(ghInstance, id, text, sizeof text);
+    return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+std::string system_directory() {
+    char path[MAX_PATH] = {};
+    const UINT n = GetSystemDirectoryA(path, sizeof path);
+    return n > 0 && n < sizeof path ? std::string(path, n) : std::string();
+}
+
+bool write_path_setting(const char* name, const char* file) {
+    const std::string path = install_folder + file;
+    return write_setting_string(kSettingsSubkey, name, path.c_str(), path.size());
+}
+
+// Writes bytes under path + kPartSuffix and renames that over path once it is whole, so a
+// failed write never leaves half a file where the saver or the system looks.
+enum WriteResult { kWritten, kCannotCreate, kCannotWrite };
+WriteResult write_whole_file(const std::string& path, const void* bytes, DWORD size) {
+    const std::string part = path + kPartSuffix;
+    const HANDLE file = CreateFileA(part.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return kCannotCreate;
+    DWORD written = 0;
+    const bool whole = WriteFile(file, bytes, size, &written, nullptr) && written == size;
+    const bool closed = CloseHandle(file) != 0;
+    if (!whole || !closed) {
+        DeleteFileA(part.c_str());
+        return kCannotWrite;
+    }
+    if (!MoveFileExA(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(part.c_str());
+        return kCannotCreate;
+    }
+    return kWritten;
+}
+
+void write_values() {
+    write_path_setting("textures00", kImageName);
+    write_path_setting("textures01", "moon_256x128.bmp");
+    write_path_setting("places00", "town_en");
+    write_path_setting("places01", "town_ru");
+    const std::int32_t language = text_block == kRussianBlock ? 1 : 0;
+    const unsigned char on = 1;
+    write_setting(kSettingsSubkey, "Language", &language, sizeof language);
+    write_setting(kSettingsSubkey, "ShowStar", &on, sizeof on);
+    write_setting(kSettingsSubkey, "ShowText", &on, sizeof on);
+}
+
+void write_values_in_new_key() {
+    if (ensure_settings_key()) write_values();
+}
+
+}  // namespace
+
+bool write_registry_defaults() {
+    if (!ensure_settings_key()) return false;
+    write_values();
+    // Elevated as another user (an administrator's name typed in for a standard user): the
+    // desktop's user gets the defaults as well, or the saver would not find its files there.
+    const std::string desktop = desktop_user_sid();
+    if (!desktop.empty() && desktop != own_user_sid()) with_user_key(desktop, write_values_in_new_key);
+    return true;
+}
+
+bool ensure_folder(const std::string& folder) {
+    if (CreateDirectoryA(folder.c_str(), nullptr)) return true;
+    if (GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES)
+        for (const std::string& level : folder_levels(folder)) CreateDirectoryA(level.c_str(), nullptr);
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::size_t longest_written_name() {
+    std::size_t longest = std::strlen(kImageName);
+    const int count = parse_file_count(string_resource(IDS_FILE_COUNT).c_str());
+    for (int i = 1; i < count; ++i)
+        longest = std::max(longest, string_resource(IDS_FIRST_FILE_NAME + i).size());
+    return longest + std::strlen(kPartSuffix);
+}
+
+bool copy_payload(HWND dialog) {
+    if (!ensure_folder(install_folder)) return false;
+    // A payload without a file count is a damaged program, not an installed one.
+    const int count = parse_file_count(string_resource(IDS_FILE_COUNT).c_str());
+    if (count == 0) return false;
+    const int step = progress_step(count);
+    const HWND bar = GetDlgItem(dialog, IDC_PROGRESS_BAR);
+    int position = 0;
+    for (int i = 0; i < count; ++i) {
+        Sleep(50);  // each file shows on the bar
+        const HRSRC info = FindResourceA(ghInstance, MAKEINTRESOURCEA(IDR_FIRST_PAYLOAD + i), "RT_RCDATA");
+        const HGLOBAL loaded = info ? LoadResource(ghInstance, info) : nullptr;
+        const void* bytes = loaded ? LockResource(loaded) : nullptr;
+        const std::string name = string_resource(IDS_FIRST_FILE_NAME + i);
+        if (bytes == nullptr || name.empty()) return false;
+
+        std::string path;
+        if (i == 0) {
+            path = file_in_folder(system_directory(), name);
+            saver_path = path;
+        } else {
+            path = install_folder + name;
+        }
+        const WriteResult result =
+            path.size() + std::strlen(kPartSuffix) < kPathLimit
+                ? write_whole_file(path, bytes, SizeofResource(ghInstance, info))
+                : kCannotCreate;
+        if (result == kCannotCreate) {
+            char message[kSharedTextSize + 260];
+            std::snprintf(message, sizeof message, "%s %s", table_text(gTexts, text_block, 17),
+                          name.c_str());
+            message_box_text(dialog, message, MB_OK);
+            return false;
+        }
+        if (result == kCannotWrite) return false;
+        position += step;
+        SendMessageA(bar, PBM_SETPOS, position, 0);
+    }
+    return true;
+}
+
+}  // namespace installer

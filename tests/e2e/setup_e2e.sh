@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The installer under Wine, driven through its real dialogs (setup_e2e_driver) in a fresh
+# prefix, and then the saver it installed:
+#   setup_e2e.sh SETUP HOLD-SETUP DRIVER RUNDLL32-STANDIN SAVER RESOURCES WINE-RUN
+# CORVELLE_SETUP_SHOTS=DIR also saves both dialogs in both languages as PNG files there.
+set -uo pipefail
+
+setup=$1 hold=$2 driver=$3 standin=$4 saver=$5 resources=$6 wine_run_script=$7
+source "$(dirname -- "$0")/e2e_common.sh"
+
+prefix=$tmp/prefix
+wine_run=("$wine_run_script" --prefix "$prefix")
+drive=$prefix/drive_c
+sys=$drive/windows/system32
+settings='HKCU\Software\Brindlecote\Corvelle\Setting'
+payload=(town_en town_ru moon_256x128.bmp readme.txt license.txt)
+
+# The installers, and a stand-in for rundll32.exe that records its command line. Wine's
+# ShellExecute looks for a bare program name in the system directory before the starting
+# program's folder, so the stand-in takes the system's place there, loaded as native.
+"${wine_run[@]}" cmd /c exit >/dev/null 2>&1 || { echo "no Wine prefix"; exit 2; }
+mkdir -p "$drive/setup"
+cp "$setup" "$drive/setup/setup_corvelle.exe"
+cp "$hold" "$drive/setup/setup_corvelle_hold.exe"
+cp "$standin" "$sys/rundll32.exe"
+"${wine_run[@]}" reg add 'HKCU\Software\Wine\DllOverrides' /v rundll32.exe /d native /f >/dev/null 2>&1
+handover=$sys/handover.txt
+
+# scenario NAME DRIVER-ARGS...: the driver's checks, one verdict for the scenario.
+scenario() {
+  local name=$1 out rc
+  shift
+  out=$("${wine_run[@]}" "$driver" "$@" 2>&1)
+  rc=$?
+  printf '%s\n' "$out" | sed 's/^/    /'
+  if ((rc == 0)); then ok "$name"; else fail "$name (driver exit $rc)"; fi
+}
+# installed_files FOLDER: every payload file equal to its source, the image equal to the
+# unpacked shipped pack, no pack and no temporary file left.
+installed_files() {
+  local folder=$1 f bad=0
+  for f in "${payload[@]}"; do cmp -s "$resources/$f" "$folder/$f" || { fail "$folder/$f differs from resources/$f"; bad=1; }; done
+  cmp -s "$tmp/expected.bmp" "$folder/moon_2048x1024.bmp" || { fail "$folder: the image is not the unpacked pack"; bad=1; }
+  [[ ! -e $folder/moon_1024x1024.pack ]] || { fail "$folder: the pack is left"; bad=1; }
+  compgen -G "$folder/*.part" >/dev/null && { fail "$folder: a temporary file is left"; bad=1; }
+  ((bad)) || ok "$folder: payload, image and nothing else"
+}
+nothing_left() {  # nothing_left FOLDER: no image, no pack, no temporary file
+  local folder=$1
+  if [[ -e $folder/moon_2048x1024.bmp || -e $folder/moon_1024x1024.pack ]] || compgen -G "$folder/*.part" >/dev/null; then
+    fail "$folder: $(ls "$folder" | tr '\n' ' ')"
+  else
+    ok "$folder: no image, no pack, no temporary file"
+  fi
+}
+
+# The shipped pack unpacked by the driver alone (the installer's unpacking, without setup).
+scenario "shipped pack unpacked" decode "Z:${resources//\//\\}\\moon_1024x1024.pack" 'C:\expected.bmp'
+mv "$drive/expected.bmp" "$tmp/expected.bmp"
+# The native tool of the same checkout, when its tree is built (scripts/test builds it first).
+pack_tool=$resources/../build/native/bin/corvelle-pack
+if [[ -x $pack_tool ]]; then
+  "$pack_tool" decode "$resources/moon_1024x1024.pack" "$tmp/native.bmp" >/dev/null 2>&1
+  cmp -s "$tmp/native.bmp" "$tmp/expected.bmp" && ok "the same image as corvelle-pack decode" \
+    || fail "the unpacked image differs from corvelle-pack decode"
+else
+  echo "note: no native corvelle-pack built; the image is checked against the unpacking alone"
+fi
+
+# ---- a whole install in English into the default folder
+scenario "install (English, default folder)" complete 'C:\setup\setup_corvelle.exe' "" 'C:\windows\system32\handover.txt' en
+installed_files "$drive/Program Files/Corvelle 3D"
+cmp -s "$saver" "$sys/Corvelle.scr" && ok "Corvelle.scr in the system directory" || fail "Corvelle.scr not installed"
+want='desk.cpl,InstallScreenSaver C:\windows\system32\Corvelle.scr'
+got=$(cat "$handover" 2>/dev/null)
+[[ $got == *" $want" ]] && ok "hand-over: $got" || fail "hand-over: '$got'"
+
+# ---- the installed saver shows the textured Moon: surface detail inside the disc, where an
+# untextured globe is smooth. Full moon, so the whole disc is lit.
+shoot_saver() {  # shoot_saver PNG
+  local delta i pid
+  delta=$(($(date -ud '2024-04-23 23:49:00' +%s) - $(date +%s)))
+  xdotool mousemove 1 1
+  FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 faketime -f "${delta}s" \
+    "${wine_run[@]}" 'C:\windows\system32\Corvelle.scr' /s </dev/null >/dev/null 2>&1 &
+  pid=$!
+  for ((i = 0; i < 300; i++)); do
+    xwd -root -silent | convert xwd:- "$1" 2>/dev/null
+    [[ $(convert "$1" -format '%[pixel:p{1,384}]' info:) == 'srgb(5,10,30)' ]] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  sleep 1
+  xwd -root -silent | convert xwd:- "$1"
+  xdotool mousemove 400 400; sleep 0.3; xdotool mousemove 600 500
+  for ((i = 0; i < 300; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+detail() {  # mean difference between the disc's centre and its blurred self
+  convert "$1" -crop 320x320+352+224 +repage -colorspace gray \( +clone -blur 0x4 \) \
+    -compose difference -composite -format '%[fx:mean]' info:
+}
+shoot_saver "$tmp/textured.png"
+"${wine_run[@]}" reg add "$settings" /v textures00 /t REG_SZ /d 'C:\none.bmp' /f >/dev/null 2>&1
+shoot_saver "$tmp/plain.png"
+textured=$(detail "$tmp/textured.png") plain=$(detail "$tmp/plain.png")
+if awk -v t="$textured" -v p="$plain" 'BEGIN { exit !(t > 2 * p + 0.004) }'; then
+  ok "installed saver shows the textured Moon (detail $textured, untextured $plain)"
+else
+  fail "installed saver: detail $textured, untextured $plain"
+fi
+
+# ---- twice over the same folder: every file is written again
+folder=$drive/Program\ Files/Corvelle\ 3D
+echo damaged >"$folder/town_en"
+echo damaged >"$folder/moon_2048x1024.bmp"
+scenario "install again over the same folder" complete 'C:\setup\setup_corvelle.exe' "" 'C:\windows\system32\handover.txt' en
+installed_files "$folder"
+
+# ---- Russian, into a folder several levels deep that does not exist yet
+scenario "install (Russian, deep folder)" complete 'C:\setup\setup_corvelle.exe' \
+  'C:\deep\one\two\three\Corvelle 3D' 'C:\windows\system32\handover.txt' ru
+installed_files "$drive/deep/one/two/three/Corvelle 3D"
+
+# ---- folders refused: characters outside the code page, too long
+scenario "folders refused" refuse 'C:\setup\setup_corvelle.exe'
+
+# ---- the saver cannot be written: the message names it, unpacking still runs
+rm -f "$sys/Corvelle.scr" "$handover"
+mkdir "$sys/Corvelle.scr"
+scenario "system directory not writable" fail 'C:\setup\setup_corvelle.exe' 'C:\blocked' cannot-write
+# Copying stopped at the saver, so unpacking (which runs all the same) finds no pack.
+nothing_left "$drive/blocked"
+[[ ! -e $handover ]] && ok "no hand-over after a failure" || fail "hand-over after a failure"
+rmdir "$sys/Corvelle.scr"
+
+# ---- a damaged pack inside the installer: no image
+scenario "damaged copy made" damage 'C:\setup\setup_corvelle.exe' 'C:\setup\setup_damaged.exe'
+scenario "damaged pack" fail 'C:\setup\setup_damaged.exe' 'C:\damaged'
+nothing_left "$drive/damaged"
+
+# ---- Cancel while the image is being written (test build holding the worker)
+scenario "cancel while unpacking" cancel 'C:\setup\setup_corvelle_hold.exe' 'C:\cancelled'
+nothing_left "$drive/cancelled"
+
+# ---- the settings key cannot be created: setup ends at once, nothing is installed
+scenario "settings key locked" lock-key
+scenario "settings key cannot be created" fail 'C:\setup\setup_corvelle.exe' 'C:\nokey'
+[[ ! -e $drive/nokey ]] && ok "nothing installed without the settings key" || fail "files installed without the settings key"
+"${wine_run[@]}" reg delete 'HKCU\Software\Brindlecote' /f >/dev/null 2>&1
+
+# ---- screenshots of both dialogs in both languages
+if [[ -n ${CORVELLE_SETUP_SHOTS:-} ]]; then
+  mkdir -p "$CORVELLE_SETUP_SHOTS" "$drive/shots"
+  # No window manager here: Wine draws the dialogs' frames and titles itself.
+  "${wine_run[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+  for lang in en ru; do
+    scenario "screenshots ($lang)" shoot 'C:\setup\setup_corvelle_hold.exe' 'C:\shots' $lang
+  done
+  for f in "$drive"/shots/*.bmp; do convert "$f" "$CORVELLE_SETUP_SHOTS/$(basename "${f%.bmp}").png"; done
+fi
+
+WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
+finish

@@ -1,0 +1,479 @@
+// Drives the real installer through its dialogs with window messages, as a person would,
+// and checks what it shows and what it writes into the registry:
+//   setup_e2e_driver complete SETUP FOLDER HANDOVER en|ru   a whole install ("" keeps the
+//                                                            default folder)
+//   setup_e2e_driver refuse SETUP                           folders it must not take
+//   setup_e2e_driver fail SETUP FOLDER [cannot-write]       ends with "Setup is not complete"
+//   setup_e2e_driver cancel SETUP FOLDER                    Cancel while unpacking (test build)
+//   setup_e2e_driver damage SETUP COPY                      COPY: the pack inside damaged
+//   setup_e2e_driver lock-key                               a settings key that cannot be made
+//   setup_e2e_driver shoot SETUP DIR en|ru                  screenshots of both dialogs
+//   setup_e2e_driver decode PACK IMAGE                      the installer's unpacking, alone
+// Prints one line per check; exits 0 when every check held.
+#include "texture_pack.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int gnFailures = 0;
+
+std::string utf8(const std::wstring& w) {
+    if (w.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &s[0], n, nullptr, nullptr);
+    return s;
+}
+
+std::wstring wide(const std::string& s) {
+    if (s.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
+    return w;
+}
+
+bool check(bool ok, const std::string& what, const std::string& detail = {}) {
+    std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", what.c_str(), detail.empty() ? "" : ": ", detail.c_str());
+    std::fflush(stdout);
+    if (!ok) ++gnFailures;
+    return ok;
+}
+
+template <typename Pred>
+bool wait_until(DWORD timeout_ms, Pred done) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start >= timeout_ms) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+std::wstring window_text(HWND hwnd) {
+    wchar_t text[1024] = {};
+    GetWindowTextW(hwnd, text, 1024);
+    return text;
+}
+
+std::wstring class_name(HWND hwnd) {
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    return name;
+}
+
+// Whether a process started by parent runs (its name may not be known yet).
+bool child_running(DWORD parent) {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    bool found = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry))
+        found = entry.th32ParentProcessID == parent;
+    CloseHandle(snapshot);
+    return found;
+}
+
+// ---------------------------------------------------------------- the installer's windows
+
+struct Installer {
+    HANDLE hProcess = nullptr;
+    DWORD dwProcessId = 0;
+};
+
+Installer start(const std::string& setup) {
+    Installer run;
+    std::string line = "\"" + setup + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        CloseHandle(pi.hThread);
+        run.hProcess = pi.hProcess;
+        run.dwProcessId = pi.dwProcessId;
+    }
+    check(run.hProcess != nullptr, "installer started", setup);
+    return run;
+}
+
+// A visible top-level dialog of the installer: the one holding control id, (id 0) a
+// message box, titled "Corvelle 3D", or (kOtherDialog) any but the welcome dialog.
+constexpr int kOtherDialog = -1;
+HWND find_dialog(const Installer& run, int id) {
+    struct Search {
+        DWORD pid;
+        int id;
+        HWND found;
+    } search = {run.dwProcessId, id, nullptr};
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(hwnd, &pid);
+            if (pid != s->pid || !IsWindowVisible(hwnd) || class_name(hwnd) != L"#32770") return TRUE;
+            const bool match = s->id > 0    ? GetDlgItem(hwnd, s->id) != nullptr
+                               : s->id == 0 ? window_text(hwnd) == L"Corvelle 3D"
+                                            : GetDlgItem(hwnd, 1014) == nullptr;
+            if (!match) return TRUE;
+            s->found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND wait_dialog(const Installer& run, int id, const char* what) {
+    HWND found = nullptr;
+    wait_until(30000, [&] { return (found = find_dialog(run, id)) != nullptr; });
+    check(found != nullptr, std::string(what) + " shown");
+    return found;
+}
+
+// The message box's text: its longest static text.
+std::wstring message_text(HWND box) {
+    std::wstring longest;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (class_name(child) == L"Static" && window_text(child).size() > longest.size()) longest = window_text(child);
+    return longest;
+}
+
+// Waits for a message box, checks its text and presses the button.
+void answer(const Installer& run, const std::string& expected, int button) {
+    HWND box = wait_dialog(run, 0, ("message \"" + expected + "\"").c_str());
+    if (box == nullptr) return;
+    const std::wstring text = message_text(box);
+    check(text == wide(expected), "message text", utf8(text));
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    wait_until(10000, [&] { return !IsWindow(box) || !IsWindowVisible(box); });
+}
+
+void click(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void expect_text(HWND dialog, int id, const std::string& expected) {
+    const HWND control = id == 0 ? dialog : GetDlgItem(dialog, id);
+    const std::wstring text = window_text(control);
+    check(text == wide(expected), "text of " + std::to_string(id), utf8(text));
+}
+
+std::wstring field_text(HWND dialog, int id) {
+    wchar_t text[1024] = {};
+    SendMessageW(GetDlgItem(dialog, id), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+void set_field(HWND dialog, const std::string& text) {
+    SendMessageW(GetDlgItem(dialog, 1014), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(text).c_str()));
+}
+
+void choose_language(HWND dialog, int index) {
+    const HWND list = GetDlgItem(dialog, 1018);
+    SendMessageW(list, CB_SETCURSEL, index, 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1018, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+void expect_exit(Installer& run) {
+    const bool ended = WaitForSingleObject(run.hProcess, 30000) == WAIT_OBJECT_0;
+    DWORD code = 99;
+    if (ended) GetExitCodeProcess(run.hProcess, &code);
+    else TerminateProcess(run.hProcess, 99);
+    check(ended && code == 0, "installer ended with 0", std::to_string(code));
+    CloseHandle(run.hProcess);
+    run.hProcess = nullptr;
+}
+
+// ---------------------------------------------------------------- texts of both languages
+
+struct WelcomeTexts {
+    int id;
+    const char* english;
+    const char* russian;
+};
+const WelcomeTexts kWelcome[] = {
+    {0, "Setup - Corvelle 3D Screensaver", "Установка заставки Corvelle 3D"},
+    {1010, "Cancel", "Отмена"},
+    {1, "Install", "Установить"},
+    {1012, "© Brindlecote. All rights reserved.", "© Brindlecote. Все права защищены."},
+    {1013, "Browse", "Сменить"},
+    {1015, "Setup will install Corvelle 3D in the following folder:", "Заставка будет установлена в следующий каталог:"},
+    {1016, "version 1.4     FreeWare", "Версия 1.4   Распостраняется свободно"},
+    {1017, "Language", "Язык"},
+};
+const char* kComplete[2] = {"Setup is complete", "Установка программы завершена"};
+const char* kNotComplete = "Setup is not complete";
+
+// ---------------------------------------------------------------- registry
+
+void check_registry(const std::string& folder, int language) {
+    HKEY key;
+    if (!check(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Brindlecote\\Corvelle\\Setting", 0, KEY_READ, &key) ==
+                   ERROR_SUCCESS,
+               "settings key exists"))
+        return;
+    struct Value {
+        const char* name;
+        DWORD type;
+        std::string data;
+    };
+    const Value want[] = {
+        {"textures00", REG_SZ, folder + "moon_2048x1024.bmp" + '\0'},
+        {"textures01", REG_SZ, folder + "moon_256x128.bmp" + '\0'},
+        {"places00", REG_SZ, folder + "town_en" + '\0'},
+        {"places01", REG_SZ, folder + "town_ru" + '\0'},
+        {"Language", REG_BINARY, std::string(1, static_cast<char>(language)) + std::string(3, '\0')},
+        {"ShowStar", REG_BINARY, std::string(1, '\1')},
+        {"ShowText", REG_BINARY, std::string(1, '\1')},
+    };
+    // Wine enumerates a key's values sorted by name, not in the order they were written, so
+    // each value is checked by its name, and the count.
+    for (const Value& w : want) {
+        unsigned char data[600] = {};
+        DWORD size = sizeof data, type = 0;
+        const LONG rc = RegQueryValueExA(key, w.name, nullptr, &type, data, &size);
+        const std::string got(reinterpret_cast<char*>(data), size);
+        check(rc == ERROR_SUCCESS && type == w.type && got == w.data, std::string("value ") + w.name,
+              std::to_string(type) + " " + got);
+    }
+    DWORD count = 0;
+    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr,
+                     nullptr);
+    check(count == 7, "seven values", std::to_string(count));
+    RegCloseKey(key);
+}
+
+// ---------------------------------------------------------------- scenarios
+
+int run_complete(const std::string& setup, const std::string& folder, const std::string& handover, bool russian) {
+    Installer run = start(setup);
+    if (!run.hProcess) return 1;
+    const HWND welcome = wait_dialog(run, 1014, "welcome dialog");
+    if (!welcome) return 1;
+    check(utf8(field_text(welcome, 1014)) == "C:\\Program Files\\Corvelle 3D", "default folder",
+          utf8(field_text(welcome, 1014)));
+    for (const auto& t : kWelcome) expect_text(welcome, t.id, t.english);
+    if (!russian) {
+        // Cancel asks first; answering Cancel keeps everything as it was.
+        click(welcome, 1010);
+        answer(run, "Setup is not complete.\r\nYou really want to exit Setup?", IDCANCEL);
+        check(IsWindowVisible(welcome) && utf8(field_text(welcome, 1014)) == "C:\\Program Files\\Corvelle 3D",
+              "welcome dialog stays after the question");
+    } else {
+        choose_language(welcome, 1);
+        for (const auto& t : kWelcome) expect_text(welcome, t.id, t.russian);
+    }
+    if (!folder.empty()) set_field(welcome, folder);
+    std::string installed = utf8(field_text(welcome, 1014));
+    if (installed.back() != '\\') installed += '\\';
+    DeleteFileA(handover.c_str());
+    const DWORD started = GetTickCount();
+    click(welcome, 1);
+    HWND box = nullptr;
+    wait_until(30000, [&] { return (box = find_dialog(run, 0)) != nullptr; });
+    std::printf("     Install to the end message: %lu ms\n", static_cast<unsigned long>(GetTickCount() - started));
+    // The display settings are asked to open before "Setup is complete" shows: the stand-in
+    // runs by then, or has already recorded its command line.
+    check(GetFileAttributesA(handover.c_str()) != INVALID_FILE_ATTRIBUTES || child_running(run.dwProcessId),
+          "hand-over started before the message");
+    answer(run, kComplete[russian ? 1 : 0], IDOK);
+    check(wait_until(30000, [&] { return GetFileAttributesA(handover.c_str()) != INVALID_FILE_ATTRIBUTES; }),
+          "hand-over recorded");
+    expect_exit(run);
+    check_registry(installed, russian ? 1 : 0);
+    return gnFailures == 0 ? 0 : 1;
+}
+
+int run_refuse(const std::string& setup) {
+    Installer run = start(setup);
+    if (!run.hProcess) return 1;
+    const HWND welcome = wait_dialog(run, 1014, "welcome dialog");
+    if (!welcome) return 1;
+    set_field(welcome, "C:\\Луна");
+    click(welcome, 1);
+    answer(run, "The folder name has characters that this system cannot use in file names. "
+                "Please choose another folder.", IDOK);
+    check(IsWindowVisible(welcome), "welcome dialog stays after a folder outside the code page");
+    // 236 characters with the backslash: the pack's temporary name would reach 260.
+    set_field(welcome, "C:\\" + std::string(232, 'd'));
+    click(welcome, 1);
+    answer(run, "The folder path is too long. Please choose a shorter one.", IDOK);
+    check(IsWindowVisible(welcome), "welcome dialog stays after a folder too long");
+    choose_language(welcome, 1);
+    click(welcome, 1);
+    answer(run, "Слишком длинный путь к каталогу. Выберите более короткий.", IDOK);
+    // Browse opens the system's folder browser with its title in the dialog's language;
+    // cancelling it leaves the field as it was.
+    const std::wstring field = field_text(welcome, 1014);
+    click(welcome, 1013);
+    HWND browser = nullptr;
+    wait_until(30000, [&] {
+        browser = find_dialog(run, kOtherDialog);
+        return browser != nullptr;
+    });
+    if (check(browser != nullptr, "folder browser shown")) {
+        std::wstring texts;
+        for (HWND child = GetWindow(browser, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            texts += window_text(child) + L"|";
+        check(texts.find(wide("Выберите каталог для установки")) != std::wstring::npos, "folder browser's title",
+              utf8(texts));
+        PostMessageW(browser, WM_COMMAND, IDCANCEL, 0);
+        wait_until(10000, [&] { return !IsWindow(browser); });
+    }
+    check(field_text(welcome, 1014) == field, "folder unchanged after the browser was cancelled");
+    click(welcome, 1010);
+    answer(run, "Вы действительно хотите прервать установку программы?", IDOK);
+    expect_exit(run);
+    return gnFailures == 0 ? 0 : 1;
+}
+
+// Starts the installer and presses Install with folder in the field; false when the
+// welcome dialog did not show.
+bool install_into(Installer& run, const std::string& setup, const std::string& folder) {
+    run = start(setup);
+    if (!run.hProcess) return false;
+    const HWND welcome = wait_dialog(run, 1014, "welcome dialog");
+    if (!welcome) return false;
+    set_field(welcome, folder);
+    click(welcome, 1);
+    return true;
+}
+
+int run_fail(const std::string& setup, const std::string& folder, bool cannot_write) {
+    Installer run;
+    if (!install_into(run, setup, folder)) return 1;
+    if (cannot_write) answer(run, "Can't write file Corvelle.scr", IDOK);
+    answer(run, kNotComplete, IDOK);
+    expect_exit(run);
+    return gnFailures == 0 ? 0 : 1;
+}
+
+int run_cancel(const std::string& setup, const std::string& folder) {
+    Installer run;
+    if (!install_into(run, setup, folder)) return 1;
+    const HWND progress = wait_dialog(run, 1026, "progress dialog");
+    if (!progress) return 1;
+    const std::string part = folder + "\\moon_2048x1024.bmp.part";
+    check(wait_until(30000, [&] { return window_text(GetDlgItem(progress, 1026)) == L"Unpacking of pictures..."; }),
+          "unpacking shown");
+    check(wait_until(30000, [&] { return GetFileAttributesA(part.c_str()) != INVALID_FILE_ATTRIBUTES; }),
+          "the image is being written under its temporary name");
+    click(progress, IDCANCEL);
+    answer(run, "Setup is interrupted", IDOK);
+    expect_exit(run);
+    return gnFailures == 0 ? 0 : 1;
+}
+
+int run_damage(const std::string& setup, const std::string& copy) {
+    if (!check(CopyFileA(setup.c_str(), copy.c_str(), FALSE) != 0, "installer copied")) return 1;
+    const HMODULE module = LoadLibraryExA(setup.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    const HRSRC info = module ? FindResourceA(module, MAKEINTRESOURCEA(147), "RT_RCDATA") : nullptr;
+    if (!check(info != nullptr, "pack found in the installer")) return 1;
+    const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(module, info)));
+    std::vector<unsigned char> pack(bytes, bytes + SizeofResource(module, info));
+    FreeLibrary(module);
+    for (std::size_t i = pack.size() / 2; i < pack.size() / 2 + 64; ++i) pack[i] ^= 0x5A;
+    const HANDLE update = BeginUpdateResourceA(copy.c_str(), FALSE);
+    const bool ok = update && UpdateResourceA(update, "RT_RCDATA", MAKEINTRESOURCEA(147),
+                                              MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), pack.data(),
+                                              static_cast<DWORD>(pack.size())) &&
+                    EndUpdateResourceA(update, FALSE);
+    return check(ok, "damaged pack put into the copy") ? 0 : 1;
+}
+
+int run_lock_key() {
+    // Non-volatile keys cannot live under a volatile one: "Corvelle" cannot be created.
+    RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Brindlecote");
+    HKEY key;
+    const LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Brindlecote", 0, nullptr, REG_OPTION_VOLATILE,
+                                    KEY_WRITE, nullptr, &key, nullptr);
+    if (rc == ERROR_SUCCESS) RegCloseKey(key);
+    HKEY child;
+    const LONG refused = RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Brindlecote\\Corvelle", 0, nullptr,
+                                         REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &child, nullptr);
+    if (refused == ERROR_SUCCESS) RegCloseKey(child);
+    check(rc == ERROR_SUCCESS && refused != ERROR_SUCCESS, "settings key cannot be created",
+          std::to_string(refused));
+    return gnFailures == 0 ? 0 : 1;
+}
+
+// The window's pixels from the screen, as a 24-bit bitmap file.
+void save_window(HWND hwnd, const std::string& path) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const DWORD row = (static_cast<DWORD>(w) * 3 + 3) & ~3u, size = row * h;
+    BITMAPFILEHEADER fh = {};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+    fh.bfSize = fh.bfOffBits + size;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    const bool ok = f && std::fwrite(&fh, sizeof fh, 1, f) == 1 && std::fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f) == 1 &&
+                    std::fwrite(bits, 1, size, f) == size;
+    if (f) std::fclose(f);
+    check(ok, "screenshot " + path);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
+int run_shoot(const std::string& setup, const std::string& dir, bool russian) {
+    Installer run = start(setup);
+    if (!run.hProcess) return 1;
+    const HWND welcome = wait_dialog(run, 1014, "welcome dialog");
+    if (!welcome) return 1;
+    if (russian) choose_language(welcome, 1);
+    const char* tag = russian ? "ru" : "en";
+    SetForegroundWindow(welcome);
+    RedrawWindow(welcome, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(300);  // the X server shows what Wine drew
+    save_window(welcome, dir + "\\setup-welcome-" + tag + ".bmp");
+    set_field(welcome, "C:\\Corvelle shots");
+    click(welcome, 1);
+    const HWND progress = wait_dialog(run, 1026, "progress dialog");
+    if (!progress) return 1;
+    wait_until(30000, [&] { return GetFileAttributesA("C:\\Corvelle shots\\moon_2048x1024.bmp.part") != INVALID_FILE_ATTRIBUTES; });
+    Sleep(300);
+    save_window(progress, dir + "\\setup-progress-" + tag + ".bmp");
+    click(progress, IDCANCEL);
+    answer(run, russian ? "Установка программы была прервана" : "Setup is interrupted", IDOK);
+    expect_exit(run);
+    return gnFailures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    auto arg = [&](int i) { return std::string(i < argc ? argv[i] : ""); };
+    if (command == "complete" && argc == 6) return run_complete(arg(2), arg(3), arg(4), arg(5) == "ru");
+    if (command == "refuse" && argc == 3) return run_refuse(arg(2));
+    if (command == "fail" && argc >= 4) return run_fail(arg(2), arg(3), arg(4) == "cannot-write");
+    if (command == "cancel" && argc == 4) return run_cancel(arg(2), arg(3));
+    if (command == "damage" && argc == 4) return run_damage(arg(2), arg(3));
+    if (command == "lock-key" && argc == 2) return run_lock_key();
+    if (command == "shoot" && argc == 5) return run_shoot(arg(2), arg(3), arg(4) == "ru");
+    if (command == "decode" && argc == 4) return unpack_texture(arg(2).c_str(), arg(3).c_str(), stderr) ? 0 : 1;
+    std::fprintf(stderr, "usage: see the top of setup_e2e_driver.cpp\n");
+    return 2;
+}
