@@ -10,6 +10,7 @@
 #include "ephemeris.h"
 #include "lunar_day_plan.h"
 #include "moon_series.h"
+#include "series.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,6 +31,7 @@ struct DayKey {
 struct DayResults {
     double moon_rise, moon_set, sun_rise, sun_set;
     LunarDayPlan lunar;
+    int principal_phase;  // MoonPhase whose instant falls on the day, or -1
 };
 
 struct DayCache {
@@ -95,6 +97,17 @@ void rise_and_set_hours(const DateRecord& day_start, double d0, Body body, doubl
     else if (rise >= 24) rise = kAfterDay;
     if (set < 0) set = kBeforeDay;
     else if (set >= 24) set = kAfterDay;
+
+    // Near the polar circles the iteration can report no event on a day that has one
+    // (the Moon's declination moves a lot within the day): look for a crossing. The
+    // Sun's own code stays, so the first day of a polar day keeps its 24 hours.
+    const bool rise_missing = rise == kBeforeDay || rise == kAfterDay;
+    const bool set_missing = set == kBeforeDay || set == kAfterDay;
+    if (body == kMoon && (rise_missing || set_missing)) {
+        const RiseSet crossing = scan_rise_set(day_start, body);
+        if (rise_missing && crossing.rise != kNoCrossing) rise = (crossing.rise - d0) * 24.0;
+        if (set_missing && crossing.set != kNoCrossing) set = (crossing.set - d0) * 24.0;
+    }
 }
 
 DayResults compute_day(const DateRecord& now, const DateRecord& day_start, double d0) {
@@ -102,6 +115,7 @@ DayResults compute_day(const DateRecord& now, const DateRecord& day_start, doubl
     rise_and_set_hours(day_start, d0, kMoon, day.moon_rise, day.moon_set);
     day.lunar = plan_lunar_day(now);
     rise_and_set_hours(day_start, d0, kSun, day.sun_rise, day.sun_set);
+    day.principal_phase = principal_phase_on_day(d0);
     return day;
 }
 
@@ -127,7 +141,8 @@ void fill_almanac(DateRecord now) {
     const double theta = now.sidereal * 15.0 + gObserver.dLongitude;
 
     const EclipticPlace moon = moon_ecliptic_place(d);
-    const double sun_lambda = sun_longitude(d);
+    const SunPlace sun = sun_place(d);
+    const double sun_lambda = sun.lambda;
     gAlmanac.sun_sign = zodiac_index(sun_lambda);
     gAlmanac.moon_sign = zodiac_index(moon.lambda);
 
@@ -168,6 +183,13 @@ void fill_almanac(DateRecord now) {
     gAlmanac.sun_altitude = sun_hor.altitude;
     gAlmanac.sun_rise = day.sun_rise;
     gAlmanac.sun_set = day.sun_set;
+
+    // The face from the places computed above: a new instant costs one more series.
+    gAlmanac.moon_illumination =
+        illuminated_fraction_from(moon, moon_parallax(d), sun_lambda, sun.distance);
+    gAlmanac.moon_phase = moon_phase(day.principal_phase, gAlmanac.moon_illumination,
+                                     reduce_degrees(moon.lambda - sun_lambda));
+    gAlmanac.moon_north_turn = orientation_from(d, moon, moon_eq, theta).north_turn;
 
     gInstantCache.valid = true;
     gInstantCache.now = instant;

@@ -45,7 +45,7 @@ void date_from_days(double d, DateRecord& out);  // normalised UT date of d; sid
 void read_clock(DateRecord& ut);
 // Local midnight that begins the given date, expressed in UT (hour = -local_offset_hours).
 DateRecord local_day_start(double year, double month, double day);
-// "%02d:%02d" of hours (minutes truncated). A time before the day's start (negative or
+// "%02d:%02d" of hours (minutes rounded half up). A time before the day's start (negative or
 // not a number) prints 00:00; the text always fits a buffer of kClockTextSize bytes.
 constexpr std::size_t kClockTextSize = 16;
 char* format_clock(char* buffer, std::size_t size, double hours);
@@ -151,6 +151,13 @@ double rise_set_threshold(Body body, double d);  // h0: the centre is "on the ho
 RiseSet iterate_rise_set(const DateRecord& start, Body body, double h0);
 RiseSet find_rise_set(const DateRecord& day_start, Body body, bool check_day);
 
+// The fallback for a day on which the iteration finds no event: the first crossings of
+// the threshold within the local day [day_start, day_start + 1), found by sampling the
+// height every kScanSamples-th of the day and bisecting. kNoCrossing where there is none.
+constexpr int kScanSamples = 144;
+constexpr double kNoCrossing = 8e100;
+RiseSet scan_rise_set(const DateRecord& day_start, Body body);
+
 // ---------------------------------------------------------------- phase, lunar day, signs
 
 // Longest lunar-day text is 21 characters; the buffer has room to spare so that the
@@ -158,9 +165,33 @@ RiseSet find_rise_set(const DateRecord& day_start, Body body, bool check_day);
 constexpr std::size_t kLunarDayTextSize = 64;
 
 double find_new_moon(const DateRecord& from);  // day count of the latest new moon at or before
-// Current lunar day for the UT instant now, or -1 (text empty) when it cannot be counted.
+// Current lunar day for the UT instant now. A day on which the Moon stays up or down
+// has no moonrise and begins no lunar day. -1 (text empty) when a moonrise is not a
+// number (no valid place).
 int lunar_day(const DateRecord& now, char* text, std::size_t size);
 int zodiac_index(double longitude);            // 0 (Aries) .. 11 (Pisces)
+
+// The phase as a number and a name. Principal phases first, in the order of their
+// elongations 0, 90, 180 and 270 degrees; the saver's texts follow this order.
+enum MoonPhase {
+    kPhaseNewMoon,
+    kPhaseFirstQuarter,
+    kPhaseFullMoon,
+    kPhaseLastQuarter,
+    kPhaseWaxingCrescent,
+    kPhaseWaxingGibbous,
+    kPhaseWaningGibbous,
+    kPhaseWaningCrescent,
+};
+double moon_elongation(double d);           // Moon minus Sun in ecliptic longitude, [0, 360)
+double moon_illuminated_fraction(double d); // geocentric, (1 + cos i) / 2 of the phase angle i
+// The first instant at or after from at which the elongation has the given value.
+double find_moon_phase(double from, double elongation);
+// The principal phase whose instant falls within [day_start, day_start + 1), or -1.
+int principal_phase_on_day(double day_start);
+// The principal phase of the day if there is one, else crescent or gibbous by the
+// illuminated fraction, waxing or waning by the elongation.
+MoonPhase moon_phase(int principal_today, double illuminated, double elongation);
 
 struct Vector3 {
     double x;
@@ -171,6 +202,15 @@ struct Vector3 {
 Vector3 light_direction(double sun_azimuth, double sun_altitude,
                         double moon_azimuth, double moon_altitude);
 void rotate_vector(double& x, double& y, double& z, double angle, char axis);
+
+// Which way the Moon's north points for the observer at instant d, degrees. The globe
+// turns counter-clockwise from screen-up by north_turn; librations are left out.
+struct MoonOrientation {
+    double axis_angle;         // P: position angle of the rotation axis, from celestial north
+    double parallactic_angle;  // q: of the Moon's centre, positive west of the meridian
+    double north_turn;         // P - q, in (-180, 180]
+};
+MoonOrientation moon_orientation(double d);
 
 // ---------------------------------------------------------------- the almanac
 
@@ -190,6 +230,9 @@ struct Almanac {
     char lunar_day_text[kLunarDayTextSize];
     int moon_sign;            // zodiac index of the Moon's longitude
     int sun_sign;
+    double moon_illumination; // illuminated fraction 0..1, geocentric
+    int moon_phase;           // MoonPhase
+    double moon_north_turn;   // MoonOrientation::north_turn
 };
 
 extern Almanac gAlmanac;  // zero until the first update

@@ -16,7 +16,18 @@ enum TextShape {
     kNewMoonAfterRise = 2,   // "%d/%d(%s)/1(%s)": a moonrise, then today's new moon
     kRiseToday = 3,          // "%d/%d(%s)": a moonrise today
     kNoRiseToday = 4,        // "%d"
+    kNewMoonNoRise = 5,      // "%d/1(%s)": the Moon stays up or down, today's new moon
 };
+
+// The moonrise within the local day from day_start, or found (the search's value) when
+// there is none. Where the iteration gives no rising in the day, it may have missed one
+// near the polar circles, so the day is scanned for a crossing.
+double moonrise_of_day(const DateRecord& day_start, double found) {
+    const double d = days_since_j2000(day_start);
+    if (d <= found && found < d + 1.0) return found;
+    const double crossing = scan_rise_set(day_start, kMoon).rise;
+    return crossing != kNoCrossing ? crossing : found;
+}
 
 }  // namespace
 
@@ -84,27 +95,37 @@ LunarDayPlan plan_lunar_day(const DateRecord& now) {
     normalise_date(R);
     double d_R = days_since_j2000(R);
 
-    RiseSet rs = find_rise_set(R, kMoon, true);
-    int n = rs.rise > new_moon ? 2 : 1;
-    // Each later day's moonrise begins a lunar day.
+    // A moonrise that is not a number (no valid place) leaves nothing to count.
+    double rise = moonrise_of_day(R, find_rise_set(R, kMoon, true).rise);
+    if (std::isnan(rise)) return plan;
+    int n = rise > new_moon ? 2 : 1;
+    // Each later day's moonrise begins a lunar day. A day on which the Moon stays up or
+    // down has none, and the count goes on.
     while (d_R < plan.d_mid) {
         R.day += 1.0;
         normalise_date(R);
         d_R = days_since_j2000(R);
-        rs = find_rise_set(R, kMoon, false);
-        if (is_rise_set_marker(rs.rise) || is_rise_set_marker(rs.set)) {
-            plan.countable = false;
-            return plan;
-        }
-        if (d_R <= rs.rise && rs.rise < d_R + 1.0) n = n + 1;
+        rise = moonrise_of_day(R, find_rise_set(R, kMoon, false).rise);
+        if (std::isnan(rise)) return plan;
+        if (d_R <= rise && rise < d_R + 1.0) n = n + 1;
     }
 
     plan.countable = true;
     plan.n = n;
-    plan.rise_hours = (rs.rise - plan.d_mid) * 24.0;
+    plan.rise_hours = (rise - plan.d_mid) * 24.0;
     plan.new_moon_hours = (next_new_moon - plan.d_mid) * 24.0;
     char rise_text[kClockTextSize], new_moon_text[kClockTextSize];
-    if (rs.rise > next_new_moon) {
+    if (is_rise_set_marker(rise)) {
+        // No moonrise today: the Moon stays up or down.
+        if (next_new_moon < plan.d_mid + 1.0) {
+            plan.shape = kNewMoonNoRise;
+            std::snprintf(plan.text, sizeof plan.text, "%d/1(%s)", n,
+                          format_clock(new_moon_text, sizeof new_moon_text, plan.new_moon_hours));
+        } else {
+            plan.shape = kNoRiseToday;
+            std::snprintf(plan.text, sizeof plan.text, "%d", n);
+        }
+    } else if (rise > next_new_moon) {
         plan.shape = kNewMoonBeforeRise;
         std::snprintf(plan.text, sizeof plan.text, "%d/1(%s)/2(%s)", n - 1,
                       format_clock(new_moon_text, sizeof new_moon_text, plan.new_moon_hours),
@@ -114,7 +135,7 @@ LunarDayPlan plan_lunar_day(const DateRecord& now) {
         std::snprintf(plan.text, sizeof plan.text, "%d/%d(%s)/1(%s)", n - 1, n,
                       format_clock(rise_text, sizeof rise_text, plan.rise_hours),
                       format_clock(new_moon_text, sizeof new_moon_text, plan.new_moon_hours));
-    } else if (plan.d_mid <= rs.rise && rs.rise <= plan.d_mid + 1.0) {
+    } else if (plan.d_mid <= rise && rise <= plan.d_mid + 1.0) {
         plan.shape = kRiseToday;
         std::snprintf(plan.text, sizeof plan.text, "%d/%d(%s)", n - 1, n,
                       format_clock(rise_text, sizeof rise_text, plan.rise_hours));
@@ -136,6 +157,8 @@ int pick_lunar_day(const LunarDayPlan& plan, double now_days) {
         case kNewMoonAfterRise:
             if (now_hours >= plan.new_moon_hours) return 1;
             return now_hours < plan.rise_hours ? n - 1 : n;
+        case kNewMoonNoRise:
+            return now_hours >= plan.new_moon_hours ? 1 : n;
         case kRiseToday:
             return now_hours < plan.rise_hours ? n - 1 : n;
         default:

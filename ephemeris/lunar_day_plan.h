@@ -6,7 +6,7 @@
 #include "ephemeris.h"
 
 struct LunarDayPlan {
-    bool countable;       // false: the Moon lacked a rising or setting on some day
+    bool countable;       // false: a moonrise came out as not a number (no valid place)
     int shape;            // which of the four text forms applies (see lunar_day.cpp)
     int n;                // lunar day that begins at today's moonrise
     double d_mid;         // today's local midnight, day count

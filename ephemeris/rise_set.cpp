@@ -77,6 +77,49 @@ double iterate_event(double day_start, Body body, double zenith_distance, bool r
     return t;
 }
 
+// Height of the body's centre above the threshold altitude -h0, degrees.
+double height_above_threshold(Body body, double t, double h0) {
+    const EclipticPlace ecl = body_place(body, t);
+    const EquatorialPlace eq = apparent_place(ecl.lambda, ecl.beta, t);
+    const double theta = sidereal_time_at(t) * 15.0 + gObserver.dLongitude;
+    return equatorial_to_horizontal(eq.alpha, eq.delta, theta).altitude + h0;
+}
+
+// For sampling a day: nutation and obliquity held at the day's start and the sidereal
+// angle advanced at its mean rate, which moves the height by far less than a second of
+// arc; only the crossings found are bisected with the full computation.
+struct SamplingFrame {
+    double d0;
+    double nutation;   // degrees
+    double obliquity;  // degrees
+    double theta0;     // local sidereal angle at d0, degrees
+};
+
+double sampled_height(Body body, double t, double h0, const SamplingFrame& f) {
+    const EclipticPlace ecl = body_place(body, t);
+    const EquatorialPlace eq = ecliptic_to_equatorial(ecl.lambda + f.nutation, ecl.beta, f.obliquity);
+    const double theta = f.theta0 + (t - f.d0) * 360.98564736629;
+    return equatorial_to_horizontal(eq.alpha, eq.delta, theta).altitude + h0;
+}
+
+// The instant within (a, b] at which the height changes sign, halving the interval
+// down to well under a second; NaN when the full computation sees no change there.
+double bisect_crossing(Body body, double h0, double a, double b) {
+    double height_a = height_above_threshold(body, a, h0);
+    if ((height_a >= 0) == (height_above_threshold(body, b, h0) >= 0)) return NAN;
+    for (int i = 0; i < 40 && b - a > 1e-7; ++i) {
+        const double mid = 0.5 * (a + b);
+        const double height = height_above_threshold(body, mid, h0);
+        if ((height >= 0) == (height_a >= 0)) {
+            a = mid;
+            height_a = height;
+        } else {
+            b = mid;
+        }
+    }
+    return b;
+}
+
 DateRecord shifted_day(const DateRecord& day_start, double days) {
     DateRecord shifted = day_start;
     shifted.day += days;
@@ -112,6 +155,30 @@ RiseSet iterate_rise_set(const DateRecord& start, Body body, double h0) {
     const double d_s = days_since_j2000(work);
     const double z = 90.0 + h0;
     return {iterate_event(d_s, body, z, true), iterate_event(d_s, body, z, false)};
+}
+
+RiseSet scan_rise_set(const DateRecord& day_start, Body body) {
+    const double d0 = days_since_j2000(day_start);
+    const double h0 = rise_set_threshold(body, d0);
+    RiseSet found = {kNoCrossing, kNoCrossing};
+    const SamplingFrame frame = {d0, nutation_in_longitude(d0) / 3600.0, true_obliquity(d0),
+                                 sidereal_time_at(d0) * 15.0 + gObserver.dLongitude};
+    double t = d0;
+    double height = sampled_height(body, t, h0, frame);
+    for (int i = 1; i <= kScanSamples; ++i) {
+        const double next_t = d0 + static_cast<double>(i) / kScanSamples;
+        const double next_height = sampled_height(body, next_t, h0, frame);
+        const bool rising = height < 0 && next_height >= 0;
+        const bool setting = height >= 0 && next_height < 0;
+        // A crossing at the very end of the day belongs to the next one.
+        if ((rising && found.rise == kNoCrossing) || (setting && found.set == kNoCrossing)) {
+            const double at = bisect_crossing(body, h0, t, next_t);
+            if (at < d0 + 1.0) (rising ? found.rise : found.set) = at;
+        }
+        t = next_t;
+        height = next_height;
+    }
+    return found;
 }
 
 RiseSet find_rise_set(const DateRecord& day_start, Body body, bool check_day) {

@@ -3,6 +3,7 @@
 // one long-period term and the Moon's perturbation (coefficients in radians for the
 // longitude, in units of log10 of the distance in AU).
 #include "ephemeris.h"
+#include "moon_series.h"
 #include "series.h"
 
 #include <cmath>
@@ -162,3 +163,8 @@ double sun_mean_longitude(double d) {
 double sun_longitude(double d) { return solar_series(d).longitude; }
 
 double sun_distance(double d) { return std::pow(10.0, solar_series(d).log_r); }
+
+SunPlace sun_place(double d) {
+    const SolarSeries series = solar_series(d);
+    return {series.longitude, std::pow(10.0, series.log_r)};
+}

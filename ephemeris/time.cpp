@@ -128,13 +128,10 @@ char* format_clock(char* buffer, std::size_t size, double hours) {
     // rather than a negative clock. The upper bound keeps the integer conversion defined.
     if (!(hours > 0.0)) hours = 0.0;
     if (hours > 99999.0) hours = 99999.0;
-    int h = static_cast<int>(hours);
-    int minutes = static_cast<int>((hours - h) * 60.0);
-    if (minutes == 60) {
-        minutes = 0;
-        h += 1;
-    }
-    std::snprintf(buffer, size, "%02d:%02d", h, minutes);
+    // Minutes rounded half up, as the panel rounds its rise and set times, so that both
+    // show the same minute for the same moonrise.
+    const long long total = round_half_up(hours * 60.0);
+    std::snprintf(buffer, size, "%02lld:%02lld", total / 60, total % 60);
     return buffer;
 }
 

@@ -21,7 +21,7 @@ void setup_light() {
     glEnable(GL_LIGHT0);
 }
 
-void draw_moon(const GLfloat light_position[4]) {
+void draw_moon(const GLfloat light_position[4], double north_turn) {
     SceneState& s = gScene;
     glPushMatrix();
     glEnable(GL_BLEND);
@@ -34,6 +34,12 @@ void draw_moon(const GLfloat light_position[4]) {
     glColor4fv(kMoonColour);
 
     glTranslated(s.dSceneWidth / 2, s.dSceneHeight / 2, 2.0);
+    // The textured face turns about the line of sight so that lunar north points where
+    // the observer sees it; the light stays. Untextured or in the preview the turn would
+    // show nothing, so it is left out there.
+    const bool turned = !s.bPreview && s.iMoonPixels > 0;
+    glPushMatrix();
+    if (turned) glRotated(north_turn, 0.0, 0.0, 1.0);
     // North up, the near side's centre (texture column 0.25) facing the viewer.
     glRotated(-90.0, 1.0, 0.0, 0.0);
     glRotated(90.0, 0.0, 0.0, 1.0);
@@ -52,6 +58,9 @@ void draw_moon(const GLfloat light_position[4]) {
     } else {
         gluSphere(s.pQuadric, radius, 256, 128);  // no texture detail hides the facets
     }
+    glPopMatrix();
+    glRotated(-90.0, 1.0, 0.0, 0.0);
+    glRotated(90.0, 0.0, 0.0, 1.0);
 
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, s.auTextures[1]);

@@ -107,15 +107,21 @@ void draw_panel(const PanelColumns& p) {
     char value[kPanelTextSize];
     glColor4fv(kPanelColour);
 
-    draw_body_block(p, 10, kTextSun, a.sun_sign, a.sun_rise, a.sun_set, a.sun_altitude,
+    draw_body_block(p, 11, kTextSun, a.sun_sign, a.sun_rise, a.sun_set, a.sun_altitude,
                     a.sun_azimuth);
-    text_right_aligned(p.x1, p.row(7), scene_text(kTextDayLength));
-    text_at(p.x2, p.row(7), format_day_length(a.sun_rise, a.sun_set, value, sizeof value));
+    text_right_aligned(p.x1, p.row(8), scene_text(kTextDayLength));
+    text_at(p.x2, p.row(8), format_day_length(a.sun_rise, a.sun_set, value, sizeof value));
 
-    draw_body_block(p, 5, kTextMoon, a.moon_sign, a.moon_rise, a.moon_set, a.moon_altitude,
+    draw_body_block(p, 6, kTextMoon, a.moon_sign, a.moon_rise, a.moon_set, a.moon_altitude,
                     a.moon_azimuth);
-    text_right_aligned(p.x1, p.row(2), scene_text(kTextLunarDay));
-    text_at(p.x2, p.row(2), a.lunar_day_number > 0 ? a.lunar_day_text : "--");
+    text_right_aligned(p.x1, p.row(3), scene_text(kTextLunarDay));
+    text_at(p.x2, p.row(3), a.lunar_day_number > 0 ? a.lunar_day_text : "--");
+
+    // Phase: the name and the illuminated percentage.
+    char phase[128];
+    text_right_aligned(p.x1, p.row(2), scene_text(kTextPhase));
+    text_at(p.x2, p.row(2), format_phase(scene_text(kTextFirstPhase + a.moon_phase),
+                                         a.moon_illumination, phase, sizeof phase));
 }
 
 void draw_coordinates(double lh) {

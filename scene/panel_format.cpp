@@ -59,3 +59,11 @@ char* format_day_length(double sun_rise, double sun_set, char* buffer, std::size
     }
     return buffer;
 }
+
+char* format_phase(const char* name, double illuminated, char* buffer, std::size_t size) {
+    if (!(illuminated >= 0.0)) illuminated = 0.0;
+    if (illuminated > 1.0) illuminated = 1.0;
+    std::snprintf(buffer, size, "%s, %d %%", name,
+                  static_cast<int>(round_half_up(illuminated * 100.0)));
+    return buffer;
+}

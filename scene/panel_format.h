@@ -20,3 +20,7 @@ char* format_angle_dms(double degrees, char* buffer, std::size_t size);
 // (rise at or above +1e100), 00:00 when it stays down (both at or below -1e100),
 // "--" when only one of them is a marker.
 char* format_day_length(double sun_rise, double sun_set, char* buffer, std::size_t size);
+
+// The phase row's value: "%s, %d %%" of the phase's name and the illuminated fraction
+// as a percentage rounded half up (a fraction outside 0..1 is held to it).
+char* format_phase(const char* name, double illuminated, char* buffer, std::size_t size);

@@ -96,7 +96,7 @@ BOOL scene_frame(HWND) {
     glPopMatrix();
 
     if (s.bShowStars & 1) draw_stars();
-    if (s.pQuadric != nullptr) draw_moon(light_position);
+    if (s.pQuadric != nullptr) draw_moon(light_position, a.moon_north_turn);
     glFlush();
     return TRUE;
 }

@@ -80,7 +80,9 @@ void build_textures();
 
 // ---- globe (globe.cpp)
 void setup_light();
-void draw_moon(const GLfloat light_position[4]);
+// north_turn: degrees counter-clockwise from screen-up to lunar north (textured, full
+// screen only).
+void draw_moon(const GLfloat light_position[4], double north_turn);
 
 // ---- stars (stars.cpp)
 void setup_stars();

@@ -72,6 +72,15 @@ constexpr TextRow kRows[] = {
     {kTextFirstSign + 9, "Capricorn", "Козерог"},
     {kTextFirstSign + 10, "Aquarius", "Водолей"},
     {kTextFirstSign + 11, "Pisces", "Рыбы"},
+    {kTextPhase, "Phase", "Фаза"},
+    {kTextFirstPhase + 0, "New Moon", "Новолуние"},
+    {kTextFirstPhase + 1, "First Quarter", "Первая четверть"},
+    {kTextFirstPhase + 2, "Full Moon", "Полнолуние"},
+    {kTextFirstPhase + 3, "Last Quarter", "Последняя четверть"},
+    {kTextFirstPhase + 4, "Waxing crescent", "Растущий серп"},
+    {kTextFirstPhase + 5, "Waxing gibbous", "Растущая луна"},
+    {kTextFirstPhase + 6, "Waning gibbous", "Убывающая луна"},
+    {kTextFirstPhase + 7, "Waning crescent", "Убывающий серп"},
 };
 constexpr auto kFlat = row_texts(kRows);
 constexpr auto kEncoded =

@@ -52,6 +52,8 @@ enum SaverText : int {
     kTextSetUpPlace = 64,
     kTextInZodiacSign = 65,
     kTextFirstSign = 68,  // Aries; sign k (0..11, as the almanac counts) is kTextFirstSign + k
+    kTextPhase = 80,
+    kTextFirstPhase = 81,  // New Moon; MoonPhase p is kTextFirstPhase + p
 };
 
 // The saver's table. text_block is 0 (Russian) until a language has been read.

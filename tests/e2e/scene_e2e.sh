@@ -14,7 +14,7 @@ source "$(dirname -- "$0")/e2e_common.sh"
 
 key='HKCU\Software\Brindlecote\Corvelle\Setting'
 reg() { "${wine_run[@]}" reg "$@" >/dev/null 2>&1; }
-hex_double() { perl -e 'print unpack("H*", pack("d<", $ARGV[0]))' "$1"; }
+hex_double() { perl -e 'print unpack("H*", pack("d<", $ARGV[0]))' -- "$1"; }
 set_binary() { reg add "$key" /v "$1" /t REG_BINARY /d "$2" /f; }
 
 # settings LANGUAGE SHOWSTAR SHOWTEXT [LATITUDE LONGITUDE]: a fresh key with these values.
@@ -36,7 +36,7 @@ shoot() {
   delta=$(($(date -ud "$utc" +%s) - $(date +%s)))
   shoot_saver "$tmp/$name.png" "1,384 1022,200" \
     env FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 TZ="$zone" \
-    faketime -f "${delta}s" "${wine_run[@]}" cmd /c "set TZ=&& Z:${saver//\//\\} /s"
+    faketime -f "$(printf "%+d" "$delta")s" "${wine_run[@]}" cmd /c "set TZ=&& Z:${saver//\//\\} /s"
 }
 
 # fraction IMAGE MASK: share of the masked pixels lit above the Moon's ambient grey (20).
@@ -84,6 +84,30 @@ done <<'TABLE'
 2024-05-01 11:27:00 0.5014 left-up
 TABLE
 
+# ---- the textured face turned for the observer. Sydney, 2026-12-24 11:30 UTC, the night of
+# the full moon: lunar north points 146.5 degrees counter-clockwise from up (corvelle-almanac
+# --json: moon_north_turn). Mare Crisium (17 N, 59 E) lies upright at the upper right, at
+# (753, 298) on the screen; turned, at the upper left, at (264, 322). The dark mare must be
+# where the angle puts it, and the bright highlands now turned into its upright place.
+# The full-screen texture holds the negative of the grey values (as the installer unpacks
+# it): made here from the preview's positive by inverting its pixel bytes.
+perl -e 'local $/; open my $f, "<:raw", $ARGV[0] or die; my $b = <$f>;
+  my $o = unpack "V", substr($b, 10, 4); substr($b, $o) ^= "\xff" x (length($b) - $o);
+  open my $g, ">:raw", $ARGV[1] or die; print $g $b' \
+  "$(dirname -- "$0")/../../resources/moon_256x128.bmp" "$tmp/moon_negative.bmp"
+settings 0 0 0 -33.87 151.21
+reg add "$key" /v textures00 /t REG_SZ /d "Z:${tmp//\//\\}\\moon_negative.bmp" /f
+shoot sydney "2026-12-24 11:30:00" Australia/Sydney
+spot() {  # spot IMAGE X Y: mean grey of a 40x40 square around (X, Y)
+  convert "$1" -crop 40x40+$(($2 - 20))+$(($3 - 20)) +repage -colorspace gray -format '%[fx:mean]' info:
+}
+turned=$(spot "$tmp/sydney.png" 264 322) upright=$(spot "$tmp/sydney.png" 753 298)
+if awk -v t="$turned" -v u="$upright" 'BEGIN { exit !(t < 0.75 * u && u > 0.1) }'; then
+  ok "Sydney: Mare Crisium turned to where the angle puts it (grey $turned there, $upright upright)"
+else
+  fail "Sydney: no dark mare where the turn puts it (grey $turned there, $upright upright)"
+fi
+
 # ---- stars, panel, language
 count_bright() {  # count_bright IMAGE GEOMETRY: pixels brighter than the sky in that area
   convert "$1" -crop "$2" +repage -colorspace gray -threshold 25% -format '%[fx:mean*w*h]' info:
@@ -107,7 +131,7 @@ shoot russian "2024-04-18 12:00:00" Europe/Moscow
 # Where the Sun block's title ("Sun:" or its Russian name) ends: the rightmost pixel of the
 # panel's text colour, (0.8, 0.8, 1.0) at 0.7 over the sky, so a star there does not count.
 title_end() {
-  convert "$1" -crop 95x22+0+606 +repage \
+  convert "$1" -crop 95x22+0+588 +repage \
     -fx 'abs(r - 0x90/255) < 0.01 && abs(g - 0x91/255) < 0.01 && abs(b - 0xBB/255) < 0.01 ? 1 : 0' \
     -trim -format '%[fx:page.x+w]' info: 2>/dev/null
 }

@@ -81,7 +81,7 @@ shoot_installed() {  # shoot_installed PNG
   local delta
   delta=$(($(date -ud '2024-04-23 23:49:00' +%s) - $(date +%s)))
   shoot_saver "$1" "1,384" env FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
-    faketime -f "${delta}s" "${wine_run[@]}" 'C:\windows\system32\Corvelle.scr' /s
+    faketime -f "$(printf "%+d" "$delta")s" "${wine_run[@]}" 'C:\windows\system32\Corvelle.scr' /s
 }
 detail() {  # mean difference between the disc's centre and its blurred self
   convert "$1" -crop 320x320+352+224 +repage -colorspace gray \( +clone -blur 0x4 \) \

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -113,18 +114,64 @@ TEST(Almanac, AzimuthIsSignedFromTheSouth) {
     EXPECT_GT(max_az, 80);
 }
 
-TEST(Almanac, PolarLunarDayIsEmptyButTheRestIsFilled) {
-    ScopedPlace place(85.0, 0.0);
-    int uncounted = 0;
-    for (int day = 1; day <= 28; day += 3) {
-        const Almanac a = fresh_almanac({2024, 4, double(day), 12, 0, 0, 0}, 0.0);
-        if (a.lunar_day_number != -1) continue;
-        ++uncounted;
-        EXPECT_STREQ(a.lunar_day_text, "");
-        EXPECT_TRUE(std::isfinite(a.moon_altitude));
-        EXPECT_TRUE(is_time_or_marker(a.sun_rise));
+// Reykjavik, 2026-02-24: the iteration reports the Moon above all day, yet it sets at
+// 06:37 and rises at 07:31; the crossing search finds both, and the lunar-day text shows
+// the rise at the same minute as the panel.
+TEST(Almanac, CrossingSearchFindsWhatTheIterationMisses) {
+    const struct {
+        double latitude, longitude, offset;
+        int month, day;
+        const char *rise, *set;
+    } cases[] = {
+        {64.15, -21.94, 0.0, 2, 24, "07:31", "06:37"},
+        {62.03, 129.73, 9.0, 3, 11, "05:29", "06:20"},  // Yakutsk
+    };
+    for (const auto& c : cases) {
+        ScopedPlace place(c.latitude, c.longitude);
+        ScopedOffset offset(c.offset);
+        const DateRecord start = local_day_start(2026, c.month, c.day);
+        const RiseSet iterated = find_rise_set(start, kMoon, false);
+        // What the fallback is for: the iteration gives no event on the day.
+        ASSERT_TRUE(is_rise_set_marker(iterated.rise) && is_rise_set_marker(iterated.set));
+
+        const Almanac a = fresh_almanac(utc_of_local(2026, c.month, c.day, 12.0, c.offset), c.offset);
+        char text[32];
+        EXPECT_STREQ(format_clock(text, sizeof text, a.moon_rise), c.rise);
+        EXPECT_STREQ(format_clock(text, sizeof text, a.moon_set), c.set);
+        EXPECT_NE(std::strstr(a.lunar_day_text, (std::string("(") + c.rise + ")").c_str()), nullptr)
+            << a.lunar_day_text;
+        // At the instants found the Moon's centre stands on the threshold.
+        const double d0 = days_since_j2000(start);
+        const double h0 = rise_set_threshold(kMoon, d0);
+        EXPECT_NEAR(apparent_altitude(kMoon, d0 + a.moon_rise / 24), -h0, 1e-3);
+        EXPECT_NEAR(apparent_altitude(kMoon, d0 + a.moon_set / 24), -h0, 1e-3);
     }
-    EXPECT_GT(uncounted, 0);
+}
+
+// Wherever the iteration gives an event within the day, the almanac shows exactly it.
+TEST(Almanac, ConvergedEventsStayAsTheIterationGivesThem) {
+    for (double latitude : {55.75, 64.15, 69.0}) {
+        ScopedPlace place(latitude, 37.6);
+        int compared = 0;
+        for (int day = 1; day <= 365; day += 4) {
+            ScopedOffset offset(3.0);  // the almanac below sets it too
+            DateRecord start = local_day_start(2026, 1, day);
+            normalise_date(start);
+            start = local_day_start(start.year, start.month, start.day);
+            const double d0 = days_since_j2000(start);
+            const RiseSet own = find_rise_set(start, kMoon, false);
+            const Almanac a =
+                fresh_almanac(utc_of_local(start.year, start.month, start.day, 15.0, 3.0), 3.0);
+            if (own.rise >= d0 && own.rise < d0 + 1) {
+                EXPECT_EQ(a.moon_rise, (own.rise - d0) * 24) << latitude << " day " << day;
+                ++compared;
+            }
+            if (own.set >= d0 && own.set < d0 + 1) {
+                EXPECT_EQ(a.moon_set, (own.set - d0) * 24) << latitude << " day " << day;
+            }
+        }
+        EXPECT_GT(compared, 40);
+    }
 }
 
 void expect_same(const Almanac& a, const Almanac& b) {
@@ -133,6 +180,9 @@ void expect_same(const Almanac& a, const Almanac& b) {
     EXPECT_STREQ(a.lunar_day_text, b.lunar_day_text);
     EXPECT_EQ(a.moon_sign, b.moon_sign);
     EXPECT_EQ(a.sun_sign, b.sun_sign);
+    EXPECT_EQ(a.moon_illumination, b.moon_illumination);
+    EXPECT_EQ(a.moon_phase, b.moon_phase);
+    EXPECT_EQ(a.moon_north_turn, b.moon_north_turn);
 }
 
 TEST(Almanac, KeptDayGivesTheSameValuesAsAFreshOne) {
@@ -205,8 +255,7 @@ TEST(AlmanacSweep, EveryPlaceAndDayGivesFiniteValues) {
             EXPECT_TRUE(is_time_or_marker(a.moon_set)) << a.moon_set;
             EXPECT_TRUE(is_time_or_marker(a.sun_rise)) << a.sun_rise;
             EXPECT_TRUE(is_time_or_marker(a.sun_set)) << a.sun_set;
-            EXPECT_TRUE(a.lunar_day_number == -1 ||
-                        (a.lunar_day_number >= 1 && a.lunar_day_number <= 31))
+            EXPECT_TRUE(a.lunar_day_number >= 1 && a.lunar_day_number <= 31)
                 << a.lunar_day_number;
             EXPECT_GE(a.moon_sign, 0);
             EXPECT_LE(a.moon_sign, 11);

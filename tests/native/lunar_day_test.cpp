@@ -140,7 +140,7 @@ TEST(LunarDay, NewMoonBeforeTheMoonrise) {
     EXPECT_EQ(lunar_day_at(2017, 8, 22, 23.9).number, 2);
 }
 
-TEST(LunarDay, OrdinaryDaysCountUpAndPolarPlacesFail) {
+TEST(LunarDay, OrdinaryDaysCountUp) {
     ScopedPlace place(48.85, 2.35);
     ScopedOffset offset(1.0);
     // In the days after a new moon the number grows by one a day.
@@ -151,17 +151,35 @@ TEST(LunarDay, OrdinaryDaysCountUpAndPolarPlacesFail) {
         EXPECT_FALSE(today.text.empty());
         previous = today.number;
     }
-    // Far north the Moon stays up or down for days: no count, and no text.
-    ScopedPlace north(85.0, 0.0);
-    int failures = 0;
-    for (int day = 1; day <= 28; day += 3) {
-        const LunarDayAt polar = lunar_day_at(2024, 4, day, 12.0);
-        if (polar.number == -1) {
-            ++failures;
-            EXPECT_TRUE(polar.text.empty());
+}
+
+// Far north the Moon stays up or down for days; those days begin no lunar day, and the
+// count goes on. Near the pole every rising comes from the crossing search.
+TEST(LunarDay, FarNorthDaysWithoutMoonriseKeepTheCount) {
+    const struct {
+        double latitude, longitude, offset;
+    } places[] = {{69.35, 88.2, 7.0}, {85.0, 0.0, 0.0}, {89.9, 30.0, 2.0}};
+    for (const auto& p : places) {
+        ScopedPlace place(p.latitude, p.longitude);
+        ScopedOffset offset(p.offset);
+        int previous = 0, without_rise = 0;
+        for (int day = 1; day <= 60; ++day) {
+            const LunarDayAt today = lunar_day_at(2026, 1, day, 23.99);
+            SCOPED_TRACE(testing::Message() << p.latitude << " day " << day << " " << today.text);
+            ASSERT_GE(today.number, 1);
+            if (today.text.find('(') == std::string::npos) {
+                ++without_rise;
+                EXPECT_EQ(today.text, std::to_string(today.number));
+            }
+            // Up by one at a moonrise, back to 1 or 2 after a new moon, else unchanged.
+            if (day > 1) {
+                EXPECT_TRUE(today.number <= previous + 1 &&
+                            (today.number >= previous || today.number <= 2));
+            }
+            previous = today.number;
         }
+        EXPECT_GT(without_rise, 5) << p.latitude;
     }
-    EXPECT_GT(failures, 0);
 }
 
 TEST(LunarDay, TextAlwaysFitsItsBuffer) {

@@ -60,4 +60,19 @@ TEST(FormatDayLength, FromRiseAndSet) {
     }
 }
 
+TEST(FormatPhase, NameAndPercentRoundedHalfUp) {
+    const struct {
+        double illuminated;
+        const char* text;
+    } cases[] = {{0.78, "Waxing gibbous, 78 %"}, {0.7849, "Waxing gibbous, 78 %"},
+                 {0.785, "Waxing gibbous, 79 %"}, {0.0, "Waxing gibbous, 0 %"},
+                 {1.0, "Waxing gibbous, 100 %"}, {1.2, "Waxing gibbous, 100 %"},
+                 {NAN, "Waxing gibbous, 0 %"}};
+    for (const auto& c : cases) {
+        char b[64];
+        EXPECT_STREQ(format_phase("Waxing gibbous", c.illuminated, b, sizeof b), c.text)
+            << c.illuminated;
+    }
+}
+
 }  // namespace

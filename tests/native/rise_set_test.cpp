@@ -137,8 +137,8 @@ TEST(IterateRiseSet, StopsNearThePolarCircles) {
     }
 }
 
-// Codes, almanac markers and values that are not numbers are all "no time"; the
-// lunar-day count treats a search without times as one it cannot count.
+// Codes, almanac markers and values that are not numbers are all "no time"; a moonrise
+// that is not a number (no valid place) leaves the lunar day uncounted.
 TEST(RiseSetMarker, CodesMarkersAndNotANumber) {
     const struct {
         double value;

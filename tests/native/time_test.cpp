@@ -117,13 +117,14 @@ TEST(LocalDayStart, IsLocalMidnightInUT) {
     EXPECT_NEAR(days_since_j2000(normalised), days_since_j2000(start), 1e-12);
 }
 
-TEST(FormatClock, TruncatesMinutesAndNeverShowsANegativeTime) {
+TEST(FormatClock, RoundsMinutesHalfUpAndNeverShowsANegativeTime) {
     const struct {
         double hours;
         const char* text;
     } cases[] = {
-        {5.999, "05:59"}, {0.0, "00:00"},  {30.5, "30:30"},  {23.999999, "23:59"},
+        {5.999, "06:00"}, {0.0, "00:00"},  {30.5, "30:30"},  {23.999999, "24:00"},
         {12.25, "12:15"}, {-0.17, "00:00"}, {-5.5, "00:00"}, {NAN, "00:00"},
+        {7.0 + 30.5 / 60, "07:31"}, {7.0 + 30.49 / 60, "07:30"}, {6.0 + 36.7 / 60, "06:37"},
         {1e200, "99999:00"},
     };
     for (const auto& c : cases) {

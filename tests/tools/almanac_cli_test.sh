@@ -16,9 +16,25 @@ done
 
 json=$("$tool" --lat 55.75 --lon 37.62 --utc 2026-12-12T14:00:00 --offset 3 --json) || fail "json run"
 for key in moon_azimuth moon_altitude moon_rise moon_set sun_azimuth sun_altitude sun_rise \
-           sun_set lunar_day_number lunar_day_text moon_sign sun_sign light; do
+           sun_set lunar_day_number lunar_day_text moon_sign sun_sign light illumination \
+           phase_name age_days next_new_moon next_full_moon moon_north_turn; do
   [[ $json == *"\"$key\": "* ]] || fail "json lacks $key"
 done
+# A waxing crescent three and a half days after the new moon of 2026-12-09.
+[[ $json == *'"phase_name": "Waxing crescent"'* ]] || fail "phase name: $json"
+[[ $json == *'"illumination": 0.10'* ]] || fail "illumination: $json"
+[[ $json == *'"age_days": 3.5'* ]] || fail "age: $json"
+[[ $json == *'"next_new_moon": "2027-01-07T20:2'* ]] || fail "next new moon: $json"
+[[ $json == *'"next_full_moon": "2026-12-24T01:2'* ]] || fail "next full moon: $json"
+python3 -c 'import json, sys; json.load(sys.stdin)' <<<"$json" || fail "not JSON: $json"
+
+# The day of a full moon shows its name, whatever the hour.
+full=$("$tool" --lat 55.75 --lon 37.62 --utc 2026-12-24T20:00:00 --offset 3) || fail "full moon run"
+[[ $full == *"Phase  Full Moon, 99 %"* ]] || fail "full moon: $full"
+
+version=$("$tool" --version) && [[ $version == "corvelle-almanac 1.4" ]] || fail "version: $version"
+help=$("$tool" --help) || fail "--help exited non-zero"
+[[ $help == *"1e200"* && $help == *"geocentric"* && $help == *"light"* ]] || fail "help: $help"
 [[ $json == *'"lunar_day_text": "4/5(11:36)"'* ]] || fail "lunar day text: $json"
 [[ $json == *'"sun_sign": 8'* ]] || fail "sun sign: $json"
 

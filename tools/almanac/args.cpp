@@ -11,11 +11,25 @@
 const char* const kAlmanacUsage =
     "usage: corvelle-almanac [--lat DEG] [--lon DEG] [--utc YYYY-MM-DDTHH:MM:SS]"
     " [--offset HOURS] [--json]\n"
-    "  --lat     observer's latitude, -90..90, north positive (default 40)\n"
-    "  --lon     observer's longitude, -180..180, east positive (default: from the time zone)\n"
-    "  --utc     the instant in UTC, 1901..2099 (default: now)\n"
-    "  --offset  local time minus UTC in hours, -14..14 (default: the system's time zone)\n"
-    "  --json    one JSON object with every field of the almanac\n";
+    "       corvelle-almanac --help | --version\n"
+    "  --lat      observer's latitude, -90..90, north positive (default 40)\n"
+    "  --lon      observer's longitude, -180..180, east positive (default: from the time zone)\n"
+    "  --utc      the instant in UTC, 1901..2099 (default: now)\n"
+    "  --offset   local time minus UTC in hours, -14..14 (default: the system's time zone)\n"
+    "  --json     one JSON object with every field of the almanac\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "\n"
+    "Times are hours after local midnight; angles are degrees, azimuths counted from the\n"
+    "south towards the west. Heights are geocentric: the Moon is seen up to about 1 degree\n"
+    "lower than the panel says. In --json a rise or set that does not happen on the day\n"
+    "is a marker: -1e200 (it lies before the day, or the body stays down) or +1e200 (after\n"
+    "the day, or the body stays up); any magnitude above 1e100 means no time. \"light\"\n"
+    "is the direction of the Sun as seen from the Moon in the viewer's frame (x right,\n"
+    "y up towards the zenith, z towards the viewer, the Moon at (0, 0, -1)), length 1e19.\n"
+    "\"illumination\" is the geocentric illuminated fraction, \"moon_north_turn\" the angle\n"
+    "from up, counter-clockwise, to the Moon's north; \"next_new_moon\" and\n"
+    "\"next_full_moon\" are UTC.\n";
 
 namespace {
 
@@ -63,6 +77,10 @@ bool parse_almanac_args(int argc, const char* const* argv, AlmanacArgs& args, st
         }
         if (option == "--help" || option == "-h") {
             args.help = true;
+            continue;
+        }
+        if (option == "--version") {
+            args.version = true;
             continue;
         }
         if (option != "--lat" && option != "--lon" && option != "--utc" && option != "--offset") {

@@ -1,5 +1,6 @@
 // Command line of corvelle-almanac:
 //   corvelle-almanac [--lat DEG] [--lon DEG] [--utc YYYY-MM-DDTHH:MM:SS] [--offset HOURS] [--json]
+//   corvelle-almanac --help | --version
 #pragma once
 
 #include <string>
@@ -15,6 +16,7 @@ struct AlmanacArgs {
     double offset_hours = 0.0; // [-14, 14]
     bool json = false;
     bool help = false;
+    bool version = false;
 };
 
 // Fills args from argv[1..argc-1]. On a bad argument returns false with a one-line

@@ -5,6 +5,7 @@
 #include "panel_format.h"
 #include "settings_store.h"
 #include "texts.h"
+#include "version.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,22 @@ namespace {
 
 // The panel's labels: the saver's English texts.
 const char* label(int number) { return table_text(gTexts, kEnglishBlock, number); }
+
+const char* phase_name(int phase) {
+    const bool known = phase >= kPhaseNewMoon && phase <= kPhaseWaningCrescent;
+    return known ? label(kTextFirstPhase + phase) : "";
+}
+
+// "YYYY-MM-DDTHH:MM:SS" of a day count, to the nearest second.
+std::string utc_text(double days) {
+    constexpr long long kJ2000UnixSeconds = 946728000;  // 2000-01-01 12:00 UTC
+    const std::time_t when = static_cast<std::time_t>(kJ2000UnixSeconds + std::llround(days * 86400.0));
+    std::tm broken = {};
+    gmtime_r(&when, &broken);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &broken);
+    return text;
+}
 
 // Offset of the system's zone (daylight saving included) at a UTC instant.
 double system_offset_at(const DateRecord& utc) {
@@ -80,6 +97,13 @@ void print_json(const DateRecord& utc, double offset, const Vector3& light) {
     // The text holds digits, slashes, colons and brackets only.
     std::printf("\"lunar_day_text\": \"%s\", ", a.lunar_day_text);
     std::printf("\"moon_sign\": %d, \"sun_sign\": %d, ", a.moon_sign, a.sun_sign);
+    const double now = days_since_j2000(utc);
+    std::printf("\"illumination\": %.17g, \"phase_name\": \"%s\", \"age_days\": %.17g, ",
+                a.moon_illumination, phase_name(a.moon_phase), now - find_new_moon(utc));
+    std::printf("\"next_new_moon\": \"%s\", \"next_full_moon\": \"%s\", ",
+                utc_text(find_moon_phase(now, 0.0)).c_str(),
+                utc_text(find_moon_phase(now, 180.0)).c_str());
+    std::printf("\"moon_north_turn\": %.17g, ", a.moon_north_turn);
     std::printf("\"light\": [%.17g, %.17g, %.17g]}\n", light.x, light.y, light.z);
 }
 
@@ -120,6 +144,9 @@ void print_panel(const AlmanacArgs& args, const DateRecord& utc, double offset) 
     print_body(kTextMoon, a.moon_sign, a.moon_rise, a.moon_set, a.moon_altitude, a.moon_azimuth);
     std::printf("%12s  %s\n", label(kTextLunarDay),
                 a.lunar_day_number > 0 ? a.lunar_day_text : "--");
+    char phase[64];
+    std::printf("%12s  %s\n", label(kTextPhase),
+                format_phase(phase_name(a.moon_phase), a.moon_illumination, phase, sizeof phase));
 }
 
 }  // namespace
@@ -133,6 +160,10 @@ int main(int argc, char** argv) {
     }
     if (args.help) {
         std::fputs(kAlmanacUsage, stdout);
+        return 0;
+    }
+    if (args.version) {
+        std::printf("corvelle-almanac %s\n", kCorvelleVersion);
         return 0;
     }
 
@@ -152,11 +183,11 @@ int main(int argc, char** argv) {
 
     update_almanac_at(utc, offset);
     const Almanac& a = gAlmanac;
+    init_texts();
     if (args.json) {
         print_json(utc, offset,
                    light_direction(a.sun_azimuth, a.sun_altitude, a.moon_azimuth, a.moon_altitude));
     } else {
-        init_texts();
         print_panel(args, utc, offset);
     }
     return 0;

@@ -6,6 +6,7 @@
 #include "texture_pack.h"
 
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -230,7 +231,7 @@ bool pgm_number(std::FILE* f, long& value) {
 bool read_pgm(const std::string& path, GreyImage& image, std::string& error) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        error = "cannot open " + path;
+        error = path + ": " + std::strerror(errno);
         return false;
     }
     long w = 0, h = 0, maxval = 0;
