@@ -21,10 +21,14 @@ std::wstring widen(const std::string& utf8) {
     return out;
 }
 
+// The file under test: the one the variable names, or the build's own.
+std::string test_path(const char* variable, const char* built) {
+    const char* given = std::getenv(variable);
+    return given && *given ? given : built;
+}
 // A Unix path as Windows names it under Wine (drive Z: is the root).
 std::wstring test_file(const char* variable, const char* built) {
-    const char* given = std::getenv(variable);
-    return widen(std::string("Z:") + (given && *given ? given : built));
+    return widen("Z:" + test_path(variable, built));
 }
 
 struct VersionInfo {
@@ -86,7 +90,7 @@ const Program kPrograms[] = {
 TEST(VersionResource, BothProgramsNameMakerProductVersionAndCopyright) {
     for (const Program& program : kPrograms) {
         const std::wstring file = test_file(program.variable, program.built);
-        SCOPED_TRACE(std::string(program.built));
+        SCOPED_TRACE(test_path(program.variable, program.built));
         VersionInfo info;
         ASSERT_TRUE(read_version(file, info));
         EXPECT_EQ(info.fixed.dwSignature, 0xFEEF04BDu);
