@@ -2,6 +2,7 @@
 #include "installer_texts.h"
 
 #include "codepage.h"
+#include "corvelle_version.h"
 
 #include <array>
 #include <cstring>
@@ -12,7 +13,7 @@ namespace {
 
 constexpr TextRow kRows[] = {
     {1, "Cancel", "Отмена"},
-    {5, "version 1.4     FreeWare", "Версия 1.4   Распостраняется свободно"},
+    {5, "version " CORVELLE_VERSION "     FreeWare", "Версия " CORVELLE_VERSION "   Распостраняется свободно"},
     {6, "Browse", "Сменить"},
     {7, "Install", "Установить"},
     {8, "Language", "Язык"},
