@@ -3,6 +3,7 @@
 #include "installer_paths.h"
 #include "setup_command_line.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -70,7 +71,13 @@ int removal_exit_code(const RemovalOutcome& outcome) {
 
 std::string removal_report(const RemovalOutcome& outcome, const std::string& folder, const RemovalTexts& texts) {
     std::string report = outcome.failed.empty() ? texts.removed : texts.incomplete;
-    add_list(report, texts.kept, install_location(folder), outcome.kept);
+    std::vector<std::string> kept = outcome.kept;  // in the order a person looks for them
+    std::sort(kept.begin(), kept.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+        });
+    });
+    add_list(report, texts.kept, install_location(folder), kept);
     add_list(report, texts.at_restart, {}, outcome.at_restart);
     add_list(report, texts.failed, {}, outcome.failed);
     return report;

@@ -92,7 +92,10 @@ bool same_bytes(const std::string& path, const PayloadFile& payload) {
 // ---------------------------------------------------------------- removing
 
 // A file of ours: gone, or (in use, e.g. the saver running right now) gone at the restart.
+// A directory under our name is none of ours.
 void remove_file(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
     if (DeleteFileA(path.c_str())) return;
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;

@@ -60,16 +60,16 @@ TEST(UninstallReport, ListsUnderTheirHeadingsAndExitCode) {
     EXPECT_EQ(removal_report(outcome, "C:\\M\\", texts), "Removed.");
     EXPECT_EQ(removal_exit_code(outcome), kExitDone);
 
-    outcome.kept = {"town_en", "notes.txt"};
+    outcome.kept = {"town_en", "Notes.txt", "album\\"};
     EXPECT_EQ(removal_report(outcome, "C:\\M\\", texts),
-              "Removed.\n\r\n\rKept:\n\rC:\\M\n\r    town_en\n\r    notes.txt");
+              "Removed.\n\r\n\rKept:\n\rC:\\M\n\r    album\\\n\r    Notes.txt\n\r    town_en");
     EXPECT_EQ(removal_exit_code(outcome), kExitDone);  // the user's files are no failure
 
     outcome.at_restart = {"C:\\M\\setup_corvelle.exe"};
     EXPECT_EQ(removal_exit_code(outcome), kExitRestartNeeded);
     outcome.failed = {"C:\\windows\\system32\\Corvelle.scr"};
     EXPECT_EQ(removal_report(outcome, "C:\\M\\", texts),
-              "Not all removed.\n\r\n\rKept:\n\rC:\\M\n\r    town_en\n\r    notes.txt"
+              "Not all removed.\n\r\n\rKept:\n\rC:\\M\n\r    album\\\n\r    Notes.txt\n\r    town_en"
               "\n\r\n\rAt restart:\n\r    C:\\M\\setup_corvelle.exe"
               "\n\r\n\rFailed:\n\r    C:\\windows\\system32\\Corvelle.scr");
     EXPECT_EQ(removal_exit_code(outcome), kExitNotComplete);
