@@ -118,11 +118,7 @@ bool same_file_path(const std::string& a, const std::string& b) {
         std::string result = n > 0 && n < sizeof full ? std::string(full, n) : path;
         n = GetLongPathNameA(result.c_str(), long_form, sizeof long_form);  // only for what exists
         if (n > 0 && n < sizeof long_form) result.assign(long_form, n);
-        const int wide_size = MultiByteToWideChar(CP_ACP, 0, result.data(), static_cast<int>(result.size()), nullptr, 0);
-        std::wstring wide(static_cast<std::size_t>(wide_size > 0 ? wide_size : 0), L'\0');
-        if (wide_size > 0)
-            MultiByteToWideChar(CP_ACP, 0, result.data(), static_cast<int>(result.size()), &wide[0], wide_size);
-        return wide;
+        return widen(result, CP_ACP);
     };
     const std::wstring x = canonical(a), y = canonical(b);
     return !x.empty() && CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(),

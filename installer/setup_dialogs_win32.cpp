@@ -52,26 +52,6 @@ void apply_installer_language(HWND dialog) {
     InvalidateRect(dialog, nullptr, TRUE);
 }
 
-}  // namespace
-
-std::string default_folder() {
-    char folder[300] = "C:";
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0, KEY_READ, &key) ==
-        ERROR_SUCCESS) {
-        char value[300] = {};
-        DWORD type = 0, size = 299;
-        if (RegQueryValueExA(key, "ProgramFilesDir", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==
-                ERROR_SUCCESS &&
-            type == REG_SZ && value[0] != 0)
-            std::strcpy(folder, value);  // at most 299 bytes, terminated by the zero-filled tail
-        RegCloseKey(key);
-    }
-    return std::string(folder) + "\\Corvelle 3D";
-}
-
-namespace {
-
 void open_welcome(HWND dialog) {
     SendMessageW(dialog, WM_SETICON, ICON_BIG,
                  reinterpret_cast<LPARAM>(LoadIconW(ghInstance, MAKEINTRESOURCEW(IDI_SETUP))));
@@ -247,6 +227,22 @@ void cancel(HWND dialog) {
 }  // namespace
 
 // ---------------------------------------------------------------- shared helpers
+
+std::string default_folder() {
+    char folder[300] = "C:";
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0, KEY_READ, &key) ==
+        ERROR_SUCCESS) {
+        char value[300] = {};
+        DWORD type = 0, size = 299;
+        if (RegQueryValueExA(key, "ProgramFilesDir", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==
+                ERROR_SUCCESS &&
+            type == REG_SZ && value[0] != 0)
+            std::strcpy(folder, value);  // at most 299 bytes, terminated by the zero-filled tail
+        RegCloseKey(key);
+    }
+    return std::string(folder) + "\\Corvelle 3D";
+}
 
 int folder_refusal(const std::wstring& field, std::string& folder) {
     std::string narrow;
