@@ -17,6 +17,7 @@ bool in_list(const std::string& name, const std::vector<std::string>& names) {
 }
 
 constexpr const char* kLineBreak = "\n\r";  // as the installer's texts break lines
+constexpr std::size_t kListedAtMost = 20;
 
 void add_list(std::string& report, const char* heading, const std::string& first_line,
               const std::vector<std::string>& items) {
@@ -25,7 +26,10 @@ void add_list(std::string& report, const char* heading, const std::string& first
     report += kLineBreak;
     report += heading;
     if (!first_line.empty()) report += kLineBreak + first_line;
-    for (const std::string& item : items) report += std::string(kLineBreak) + "    " + item;
+    // A folder shared with other programs (a drive's root, say) lists the first few only.
+    const std::size_t shown = items.size() > kListedAtMost ? kListedAtMost - 1 : items.size();
+    for (std::size_t i = 0; i < shown; ++i) report += std::string(kLineBreak) + "    " + items[i];
+    if (shown < items.size()) report += std::string(kLineBreak) + "    ... (+" + std::to_string(items.size() - shown) + ")";
 }
 
 }  // namespace

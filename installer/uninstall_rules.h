@@ -59,8 +59,9 @@ struct RemovalTexts {
     const char* failed;      // heading of what failed
 };
 // The final message: the headline, then each non-empty list under its heading (the kept
-// names sorted without regard to case, under the folder), lines broken as the texts break
-// them (line feed, carriage return).
+// names sorted without regard to case, under the folder; a list longer than 20 shows its
+// first 19 and how many more), lines broken as the texts break them (line feed, carriage
+// return).
 std::string removal_report(const RemovalOutcome& outcome, const std::string& folder, const RemovalTexts& texts);
 
 }  // namespace installer

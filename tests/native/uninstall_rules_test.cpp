@@ -73,6 +73,13 @@ TEST(UninstallReport, ListsUnderTheirHeadingsAndExitCode) {
               "\n\r\n\rAt restart:\n\r    C:\\M\\setup_corvelle.exe"
               "\n\r\n\rFailed:\n\r    C:\\windows\\system32\\Corvelle.scr");
     EXPECT_EQ(removal_exit_code(outcome), kExitNotComplete);
+
+    // Installed into a folder full of other things: the message stays readable.
+    RemovalOutcome crowded;
+    for (char c = 'a'; c <= 'y'; ++c) crowded.kept.push_back(std::string(1, c));
+    const std::string report = removal_report(crowded, "D:\\", texts);
+    EXPECT_NE(report.find("\n\r    s\n\r    ... (+6)"), std::string::npos) << report;
+    EXPECT_EQ(report.find("    t"), std::string::npos) << report;
 }
 
 }  // namespace
