@@ -10,8 +10,8 @@ namespace installer {
 namespace {
 
 // Where console_line writes: the inherited standard error (a pipe or a file: UTF-8 bytes),
-// else the console of the process that started setup (wide text). A windowed program gets
-// neither by itself.
+// else the console of the process that started setup (wide text): a windowed program has no
+// console of its own.
 struct ErrorStream {
     HANDLE handle = nullptr;
     bool console = false;
