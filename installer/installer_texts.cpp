@@ -33,6 +33,16 @@ constexpr TextRow kRows[] = {
     {20, "Setup is not complete", "Установка программы не была завершена"},
     {21, "Setup is interrupted", "Установка программы была прервана"},
     {22, "Setup is complete", "Установка программы завершена"},
+    // The uninstaller's question and its final message.
+    {23, "Remove Corvelle 3D Screensaver and its files from this computer?",
+     "Удалить заставку Corvelle 3D и её файлы с этого компьютера?"},
+    {24, "Corvelle 3D Screensaver was removed.", "Заставка Corvelle 3D удалена."},
+    {25, "Corvelle 3D Screensaver could not be removed completely.",
+     "Заставку Corvelle 3D не удалось удалить полностью."},
+    {26, "Files kept in the folder (not written by Setup, or changed since):",
+     "Оставлены в каталоге (их записала не программа установки, или они изменены):"},
+    {27, "Removed when Windows restarts:", "Будут удалены при перезапуске Windows:"},
+    {28, "Could not be removed:", "Не удалось удалить:"},
 };
 constexpr auto kFlat = row_texts(kRows);
 constexpr auto kEncoded =

@@ -4,6 +4,7 @@
 #include "installer_texts.h"
 #include "settings.h"
 #include "setup_win32.h"
+#include "uninstall_rules.h"
 #include "user_key_win32.h"
 
 #include <commctrl.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace installer {
 namespace {
@@ -20,12 +22,6 @@ std::string string_resource(UINT id) {
     char text[260] = {};
     const int n = LoadStringA(ghInstance, id, text, sizeof text);
     return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
-}
-
-std::string system_directory() {
-    char path[MAX_PATH] = {};
-    const UINT n = GetSystemDirectoryA(path, sizeof path);
-    return n > 0 && n < sizeof path ? std::string(path, n) : std::string();
 }
 
 bool write_path_setting(const char* name, const char* file) {
@@ -71,7 +67,74 @@ void write_values_in_new_key() {
     if (ensure_settings_key()) write_values();
 }
 
+bool cannot_write(HWND dialog, const std::string& name) {
+    char message[kSharedTextSize + 260];
+    std::snprintf(message, sizeof message, "%s %s", table_text(gTexts, text_block, 17), name.c_str());
+    message_box_text(dialog, message, MB_OK);
+    return false;
+}
+
+// The uninstaller: this program's own bytes, kept in the folder under kUninstallerName.
+// Nothing to do when this program is that very file (setup run again from its copy).
+WriteResult copy_self() {
+    const std::string own = own_path();
+    const std::string copy = install_folder + kUninstallerName;
+    if (own.empty()) return kCannotCreate;
+    if (same_file_path(own, copy)) return kWritten;
+    const HANDLE file = CreateFileA(own.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return kCannotWrite;
+    LARGE_INTEGER size = {};
+    std::vector<unsigned char> bytes;
+    DWORD read = 0;
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < 0x40000000) {
+        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+        if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) read = 0;
+    }
+    CloseHandle(file);
+    if (bytes.empty() || read != bytes.size()) return kCannotWrite;
+    if (copy.size() + std::strlen(kPartSuffix) >= kPathLimit) return kCannotCreate;
+    return write_whole_file(copy, bytes.data(), static_cast<DWORD>(bytes.size()));
+}
+
 }  // namespace
+
+std::string system_directory() {
+    char path[MAX_PATH] = {};
+    const UINT n = GetSystemDirectoryA(path, sizeof path);
+    return n > 0 && n < sizeof path ? std::string(path, n) : std::string();
+}
+
+std::string own_path() {
+    char path[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    return n > 0 && n < sizeof path ? std::string(path, n) : std::string();
+}
+
+bool same_file_path(const std::string& a, const std::string& b) {
+    auto canonical = [](const std::string& path) {
+        char full[MAX_PATH] = {}, long_form[MAX_PATH] = {};
+        DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+        std::string result = n > 0 && n < sizeof full ? std::string(full, n) : path;
+        n = GetLongPathNameA(result.c_str(), long_form, sizeof long_form);  // only for what exists
+        if (n > 0 && n < sizeof long_form) result.assign(long_form, n);
+        return widen(result, CP_ACP);
+    };
+    const std::wstring x = canonical(a), y = canonical(b);
+    return !x.empty() && CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(),
+                                              static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
+}
+
+int payload_count() { return parse_file_count(string_resource(IDS_FILE_COUNT).c_str()); }
+
+bool payload_file(int index, PayloadFile& file) {
+    const HRSRC info = FindResourceA(ghInstance, MAKEINTRESOURCEA(IDR_FIRST_PAYLOAD + index), "RT_RCDATA");
+    const HGLOBAL loaded = info ? LoadResource(ghInstance, info) : nullptr;
+    file.bytes = loaded ? LockResource(loaded) : nullptr;
+    file.size = info ? SizeofResource(ghInstance, info) : 0;
+    file.name = string_resource(IDS_FIRST_FILE_NAME + index);
+    return file.bytes != nullptr && !file.name.empty();
+}
 
 bool write_registry_defaults() {
     if (!ensure_settings_key()) return false;
@@ -92,8 +155,8 @@ bool ensure_folder(const std::string& folder) {
 }
 
 std::size_t longest_written_name() {
-    std::size_t longest = std::strlen(kImageName);
-    const int count = parse_file_count(string_resource(IDS_FILE_COUNT).c_str());
+    std::size_t longest = std::max(std::strlen(kImageName), std::strlen(kUninstallerName));
+    const int count = payload_count();
     for (int i = 1; i < count; ++i)
         longest = std::max(longest, string_resource(IDS_FIRST_FILE_NAME + i).size());
     return longest + std::strlen(kPartSuffix);
@@ -101,38 +164,34 @@ std::size_t longest_written_name() {
 
 bool copy_payload(HWND dialog) {
     if (!ensure_folder(install_folder)) return false;
+    // From here on something is on disk: the entry (and the uninstaller it runs) come first,
+    // so even a run that fails half-way can be removed.
+    if (!write_uninstall_entry()) return false;
+    const WriteResult own = copy_self();
+    if (own == kCannotCreate) return cannot_write(dialog, kUninstallerName);
+    if (own == kCannotWrite) return false;
     // A payload without a file count is a damaged program, not an installed one.
-    const int count = parse_file_count(string_resource(IDS_FILE_COUNT).c_str());
+    const int count = payload_count();
     if (count == 0) return false;
     const int step = progress_step(count);
     const HWND bar = GetDlgItem(dialog, IDC_PROGRESS_BAR);
     int position = 0;
     for (int i = 0; i < count; ++i) {
-        Sleep(50);  // each file shows on the bar
-        const HRSRC info = FindResourceA(ghInstance, MAKEINTRESOURCEA(IDR_FIRST_PAYLOAD + i), "RT_RCDATA");
-        const HGLOBAL loaded = info ? LoadResource(ghInstance, info) : nullptr;
-        const void* bytes = loaded ? LockResource(loaded) : nullptr;
-        const std::string name = string_resource(IDS_FIRST_FILE_NAME + i);
-        if (bytes == nullptr || name.empty()) return false;
+        if (dialog != nullptr) Sleep(50);  // each file shows on the bar
+        PayloadFile file;
+        if (!payload_file(i, file)) return false;
 
         std::string path;
         if (i == 0) {
-            path = file_in_folder(system_directory(), name);
+            path = file_in_folder(system_directory(), file.name);
             saver_path = path;
         } else {
-            path = install_folder + name;
+            path = install_folder + file.name;
         }
-        const WriteResult result =
-            path.size() + std::strlen(kPartSuffix) < kPathLimit
-                ? write_whole_file(path, bytes, SizeofResource(ghInstance, info))
-                : kCannotCreate;
-        if (result == kCannotCreate) {
-            char message[kSharedTextSize + 260];
-            std::snprintf(message, sizeof message, "%s %s", table_text(gTexts, text_block, 17),
-                          name.c_str());
-            message_box_text(dialog, message, MB_OK);
-            return false;
-        }
+        const WriteResult result = path.size() + std::strlen(kPartSuffix) < kPathLimit
+                                       ? write_whole_file(path, file.bytes, file.size)
+                                       : kCannotCreate;
+        if (result == kCannotCreate) return cannot_write(dialog, file.name);
         if (result == kCannotWrite) return false;
         position += step;
         SendMessageA(bar, PBM_SETPOS, position, 0);

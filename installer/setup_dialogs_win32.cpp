@@ -20,6 +20,7 @@ std::string install_folder;
 std::string saver_path;
 bool copy_ok = false;
 bool unpack_ok = false;
+bool gbSilent = false;
 std::atomic<bool> gbCancel{false};
 
 namespace {
@@ -28,9 +29,6 @@ constexpr int kLanguageTextNumbers[][2] = {
     {IDC_CANCEL_SETUP, 1}, {IDOK, 7}, {IDC_RIGHTS, 13}, {IDC_BROWSE, 6},
     {IDC_FOLDER_LABEL, 11}, {IDC_VERSION, 5}, {IDC_LANGUAGE_LABEL, 8},
 };
-constexpr int kFolderTooLong = 18;       // new texts: folders the narrow file calls cannot take
-constexpr int kFolderNotInCodePage = 19;
-
 std::string welcome_text;
 HFONT welcome_font = nullptr;
 
@@ -52,22 +50,6 @@ void apply_installer_language(HWND dialog) {
     for (const auto& item : kLanguageTextNumbers) put_text(dialog, item[0], item[1]);
     welcome_text = table_text(gTexts, text_block, 10);
     InvalidateRect(dialog, nullptr, TRUE);
-}
-
-std::string default_folder() {
-    char folder[300] = "C:";
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0, KEY_READ, &key) ==
-        ERROR_SUCCESS) {
-        char value[300] = {};
-        DWORD type = 0, size = 299;
-        if (RegQueryValueExA(key, "ProgramFilesDir", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==
-                ERROR_SUCCESS &&
-            type == REG_SZ && value[0] != 0)
-            std::strcpy(folder, value);  // at most 299 bytes, terminated by the zero-filled tail
-        RegCloseKey(key);
-    }
-    return std::string(folder) + "\\Corvelle 3D";
 }
 
 void open_welcome(HWND dialog) {
@@ -145,18 +127,13 @@ bool narrow_folder(const std::wstring& wide, std::string& narrow) {
 void install(HWND dialog) {
     wchar_t field[kFolderFieldLimit + 1] = {};
     GetDlgItemTextW(dialog, IDC_FOLDER, field, static_cast<int>(kFolderFieldLimit + 1));
-    std::string narrow;
-    int refusal = 0;
-    if (!narrow_folder(field, narrow))
-        refusal = kFolderNotInCodePage;
-    else if (!folder_length_fits(folder_from_field(narrow).size(), longest_written_name()))
-        refusal = kFolderTooLong;
-    if (refusal != 0) {
+    std::string folder;
+    if (const int refusal = folder_refusal(field, folder)) {
         message_box(dialog, refusal, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
         SetFocus(GetDlgItem(dialog, IDC_FOLDER));
         return;
     }
-    install_folder = folder_from_field(narrow);
+    install_folder = folder;
     EndDialog(dialog, IDOK);
     DialogBoxParamW(ghInstance, MAKEINTRESOURCEW(IDD_PROGRESS), nullptr, progress_proc, 0);
 }
@@ -165,20 +142,7 @@ void install(HWND dialog) {
 
 DWORD WINAPI unpack_worker(LPVOID parameter) {
     const HWND dialog = static_cast<HWND>(parameter);
-    const std::string pack = install_folder + kPackName;
-    const std::string image = install_folder + kImageName;
-    const std::string part = image + kPartSuffix;
-    bool ok = unpack_texture(pack.c_str(), part.c_str()) != 0;
-#if defined(CORVELLE_SETUP_HOLD_WORKER)
-    // Test build: the unpacked image waits under its temporary name until Cancel.
-    for (int i = 0; i < 6000 && !gbCancel; ++i) Sleep(10);
-#endif
-    // The image takes its name only when whole, so the settings never point at half of it.
-    if (ok && !gbCancel)
-        ok = MoveFileExA(part.c_str(), image.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    DeleteFileA(part.c_str());
-    DeleteFileA(pack.c_str());
-    unpack_ok = ok && !gbCancel;
+    unpack_ok = unpack_image(true);
     gbWorkerDone = true;
     SendMessageW(dialog, WM_COMMAND, IDOK, copy_ok && unpack_ok ? 1 : 0);
     return 0;
@@ -218,7 +182,7 @@ void on_timer(HWND dialog, UINT_PTR timer) {
         ghWorker = CreateThread(nullptr, 0, unpack_worker, dialog, 0, nullptr);
         if (ghWorker == nullptr) {
             KillTimer(dialog, kSweepTimer);
-            message_box(dialog, 20, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+            message_box(dialog, kSetupNotComplete, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
             EndDialog(dialog, 0);
         }
         break;
@@ -230,14 +194,15 @@ void on_timer(HWND dialog, UINT_PTR timer) {
 
 void finish(HWND dialog, bool success) {
     KillTimer(dialog, kSweepTimer);
+    record_installed_size();
     SendDlgItemMessageW(dialog, IDC_PROGRESS_BAR, PBM_SETPOS, 100, 0);
     ShowWindow(dialog, SW_HIDE);
     if (success) {
         const std::string parameters = handover_parameters(saver_path);
         ShellExecuteA(nullptr, "open", "rundll32.exe", parameters.c_str(), nullptr, SW_SHOWNORMAL);
-        message_box(dialog, 22, MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+        message_box(dialog, kSetupComplete, MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
     } else {
-        message_box(dialog, 20, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+        message_box(dialog, kSetupNotComplete, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
     }
     EndDialog(dialog, 0);
 }
@@ -263,13 +228,64 @@ void cancel(HWND dialog) {
 
 // ---------------------------------------------------------------- shared helpers
 
-std::wstring wide_text(const char* text) {
-    const std::string lines = with_window_line_breaks(text != nullptr ? text : "");
-    if (lines.empty()) return std::wstring();
-    const int n = MultiByteToWideChar(kCp1251, 0, lines.data(), static_cast<int>(lines.size()), nullptr, 0);
+std::string default_folder() {
+    char folder[300] = "C:";
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0, KEY_READ, &key) ==
+        ERROR_SUCCESS) {
+        char value[300] = {};
+        DWORD type = 0, size = 299;
+        if (RegQueryValueExA(key, "ProgramFilesDir", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==
+                ERROR_SUCCESS &&
+            type == REG_SZ && value[0] != 0)
+            std::strcpy(folder, value);  // at most 299 bytes, terminated by the zero-filled tail
+        RegCloseKey(key);
+    }
+    return std::string(folder) + "\\Corvelle 3D";
+}
+
+int folder_refusal(const std::wstring& field, std::string& folder) {
+    std::string narrow;
+    if (!narrow_folder(field, narrow)) return kFolderNotInCodePage;
+    folder = folder_from_field(narrow);
+    return folder_length_fits(folder.size(), longest_written_name()) ? 0 : kFolderTooLong;
+}
+
+bool unpack_image(bool log) {
+    const std::string pack = install_folder + kPackName;
+    const std::string image = install_folder + kImageName;
+    const std::string part = image + kPartSuffix;
+    bool ok = unpack_texture(pack.c_str(), part.c_str(), log ? stdout : nullptr) != 0;
+#if defined(CORVELLE_SETUP_HOLD_WORKER)
+    // Test build: the unpacked image waits under its temporary name until Cancel.
+    for (int i = 0; i < 6000 && !gbCancel; ++i) Sleep(10);
+#endif
+    // The image takes its name only when whole, so the settings never point at half of it.
+    if (ok && !gbCancel)
+        ok = MoveFileExA(part.c_str(), image.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    DeleteFileA(part.c_str());
+    DeleteFileA(pack.c_str());
+    return ok && !gbCancel;
+}
+
+std::wstring widen(const std::string& text, UINT code_page) {
+    if (text.empty()) return std::wstring();
+    const int n = MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(kCp1251, 0, lines.data(), static_cast<int>(lines.size()), &wide[0], n);
+    if (n > 0) MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
     return wide;
+}
+
+std::string utf8(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
+    return bytes;
+}
+
+std::wstring wide_text(const char* text) {
+    return widen(with_window_line_breaks(text != nullptr ? text : ""), kCp1251);
 }
 
 void put_text(HWND dialog, int id, int number) {
@@ -280,8 +296,16 @@ void put_text(HWND dialog, int id, int number) {
         SetDlgItemTextW(dialog, id, text.c_str());
 }
 
+int message_box_wide(HWND owner, const std::wstring& text, UINT flags) {
+    if (gbSilent) {
+        console_line(text);
+        return IDOK;
+    }
+    return MessageBoxW(owner, text.c_str(), L"Corvelle 3D", flags);
+}
+
 int message_box_text(HWND owner, const std::string& text, UINT flags) {
-    return MessageBoxW(owner, wide_text(text.c_str()).c_str(), L"Corvelle 3D", flags);
+    return message_box_wide(owner, wide_text(text.c_str()), flags);
 }
 
 int message_box(HWND owner, int number, UINT flags) {
@@ -343,7 +367,7 @@ INT_PTR CALLBACK progress_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         on_timer(dialog, wParam);
         return TRUE;
     case kSettingsFailed:
-        message_box(dialog, 20, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+        message_box(dialog, kSetupNotComplete, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
         EndDialog(dialog, 0);
         return TRUE;
     case WM_COMMAND:

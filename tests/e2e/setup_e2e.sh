@@ -8,42 +8,23 @@ set -uo pipefail
 setup=$1 hold=$2 driver=$3 standin=$4 saver=$5 resources=$6 wine_run_script=$7
 source "$(dirname -- "$0")/e2e_common.sh"
 
-prefix=$tmp/prefix
-wine_run=("$wine_run_script" --prefix "$prefix")
-drive=$prefix/drive_c
-sys=$drive/windows/system32
+source "$(dirname -- "$0")/installer_prefix.sh"
+cp "$hold" "$drive/setup/setup_corvelle_hold.exe"
 settings='HKCU\Software\Brindlecote\Corvelle\Setting'
 payload=(town_en town_ru moon_256x128.bmp readme.txt license.txt)
 
-# The installers, and a stand-in for rundll32.exe that records its command line. Wine's
-# ShellExecute looks for a bare program name in the system directory before the starting
-# program's folder, so the stand-in takes the system's place there, loaded as native.
-"${wine_run[@]}" cmd /c exit >/dev/null 2>&1 || { echo "no Wine prefix"; exit 2; }
-mkdir -p "$drive/setup"
-cp "$setup" "$drive/setup/setup_corvelle.exe"
-cp "$hold" "$drive/setup/setup_corvelle_hold.exe"
-cp "$standin" "$sys/rundll32.exe"
-"${wine_run[@]}" reg add 'HKCU\Software\Wine\DllOverrides' /v rundll32.exe /d native /f >/dev/null 2>&1
-handover=$sys/handover.txt
-
-# scenario NAME DRIVER-ARGS...: the driver's checks, one verdict for the scenario.
-scenario() {
-  local name=$1 out rc
-  shift
-  out=$("${wine_run[@]}" "$driver" "$@" 2>&1)
-  rc=$?
-  printf '%s\n' "$out" | sed 's/^/    /'
-  if ((rc == 0)); then ok "$name"; else fail "$name (driver exit $rc)"; fi
-}
 # installed_files FOLDER: every payload file equal to its source, the image equal to the
-# unpacked shipped pack, no pack and no temporary file left.
+# unpacked shipped pack, the installer's copy of itself, and nothing else (no pack, no
+# temporary file).
 installed_files() {
-  local folder=$1 f bad=0
+  local folder=$1 f bad=0 names
   for f in "${payload[@]}"; do cmp -s "$resources/$f" "$folder/$f" || { fail "$folder/$f differs from resources/$f"; bad=1; }; done
   cmp -s "$tmp/expected.bmp" "$folder/moon_2048x1024.bmp" || { fail "$folder: the image is not the unpacked pack"; bad=1; }
-  [[ ! -e $folder/moon_1024x1024.pack ]] || { fail "$folder: the pack is left"; bad=1; }
-  compgen -G "$folder/*.part" >/dev/null && { fail "$folder: a temporary file is left"; bad=1; }
-  ((bad)) || ok "$folder: payload, image and nothing else"
+  cmp -s "$setup" "$folder/setup_corvelle.exe" || { fail "$folder: no copy of the installer"; bad=1; }
+  names=$(cd "$folder" && LC_ALL=C ls -A | tr '\n' ' ')
+  [[ $names == 'license.txt moon_2048x1024.bmp moon_256x128.bmp readme.txt setup_corvelle.exe town_en town_ru ' ]] \
+    || { fail "$folder holds: $names"; bad=1; }
+  ((bad)) || ok "$folder: payload, image, the installer's copy and nothing else"
 }
 nothing_left() {  # nothing_left FOLDER: no image, no pack, no temporary file
   local folder=$1

@@ -9,12 +9,22 @@
 //   setup_e2e_driver lock-key                               a settings key that cannot be made
 //   setup_e2e_driver shoot SETUP DIR en|ru                  screenshots of both dialogs
 //   setup_e2e_driver decode PACK IMAGE                      the installer's unpacking, alone
+//   setup_e2e_driver settings FOLDER en|ru                  the settings a whole install writes
+//   setup_e2e_driver entry FOLDER                           the entry in the installed programs
+//   setup_e2e_driver uninstall en|ru yes|no [KEPT...]       the entry's uninstall command, the
+//                                                            question answered; KEPT: the names
+//                                                            the final message lists
+//   setup_e2e_driver silent CODE LINE [TEXT...]             runs LINE (@quiet: the entry's quiet
+//                                                            uninstall command): no window, exit
+//                                                            code CODE, each TEXT on its stderr
 // Prints one line per check; exits 0 when every check held.
 #include "texture_pack.h"
 
 #include <windows.h>
+#include <shellapi.h>
 #include <tlhelp32.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -88,20 +98,26 @@ struct Installer {
     DWORD dwProcessId = 0;
 };
 
-Installer start(const std::string& setup) {
+// Starts a whole command line; its standard error goes to error_pipe when one is given.
+Installer start_line(std::wstring line, HANDLE error_pipe = nullptr) {
     Installer run;
-    std::string line = "\"" + setup + "\"";
-    STARTUPINFOA si = {};
+    STARTUPINFOW si = {};
     si.cb = sizeof si;
+    if (error_pipe != nullptr) {
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdError = error_pipe;
+    }
     PROCESS_INFORMATION pi = {};
-    if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, error_pipe != nullptr, 0, nullptr, nullptr, &si, &pi)) {
         CloseHandle(pi.hThread);
         run.hProcess = pi.hProcess;
         run.dwProcessId = pi.dwProcessId;
     }
-    check(run.hProcess != nullptr, "installer started", setup);
+    check(run.hProcess != nullptr, "started", utf8(line));
     return run;
 }
+
+Installer start(const std::string& setup) { return start_line(L"\"" + wide(setup) + L"\""); }
 
 // A visible top-level dialog of the installer: the one holding control id, (id 0) a
 // message box, titled "Corvelle 3D", or (kOtherDialog) any but the welcome dialog.
@@ -180,12 +196,12 @@ void choose_language(HWND dialog, int index) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1018, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
 }
 
-void expect_exit(Installer& run) {
+void expect_exit(Installer& run, DWORD expected = 0) {
     const bool ended = WaitForSingleObject(run.hProcess, 30000) == WAIT_OBJECT_0;
     DWORD code = 99;
     if (ended) GetExitCodeProcess(run.hProcess, &code);
     else TerminateProcess(run.hProcess, 99);
-    check(ended && code == 0, "installer ended with 0", std::to_string(code));
+    check(ended && code == expected, "ended with " + std::to_string(expected), std::to_string(code));
     CloseHandle(run.hProcess);
     run.hProcess = nullptr;
 }
@@ -461,6 +477,157 @@ int run_shoot(const std::string& setup, const std::string& dir, bool russian) {
     return gnFailures == 0 ? 0 : 1;
 }
 
+// ---------------------------------------------------------------- uninstall entry and removal
+
+constexpr const char* kEntryKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvelle 3D";
+
+std::string entry_string(const char* name) {
+    char value[1024] = {};
+    DWORD size = sizeof value - 1, type = 0;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kEntryKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    const LONG rc = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS && type == REG_SZ ? std::string(value) : std::string();
+}
+
+std::uint64_t size_of(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Every value of the entry; its size is that of the saver and of every file in the folder,
+// which right after an install are all the installer's.
+int run_entry(std::string folder) {
+    if (folder.back() != '\\') folder += '\\';
+    const std::string location = folder.substr(0, folder.size() - 1);
+    const std::string uninstaller = "\"" + folder + "setup_corvelle.exe\" /uninstall";
+    const struct {
+        const char* name;
+        std::string data;
+    } strings[] = {
+        {"DisplayName", "Corvelle 3D Screensaver"},
+        {"DisplayVersion", "1.4"},
+        {"Publisher", "Brindlecote"},
+        {"InstallLocation", location},
+        {"DisplayIcon", "C:\\windows\\system32\\Corvelle.scr"},
+        {"UninstallString", uninstaller},
+        {"QuietUninstallString", uninstaller + " /S"},
+    };
+    for (const auto& s : strings) {
+        const std::string got = entry_string(s.name);
+        check(got == s.data, std::string("entry ") + s.name, got);
+    }
+    std::uint64_t bytes = size_of("C:\\windows\\system32\\Corvelle.scr");
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) bytes += size_of(folder + found.cFileName);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    const struct {
+        const char* name;
+        DWORD value;
+    } numbers[] = {{"NoModify", 1}, {"NoRepair", 1}, {"EstimatedSize", static_cast<DWORD>((bytes + 1023) / 1024)}};
+    HKEY key;
+    if (!check(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kEntryKey, 0, KEY_READ, &key) == ERROR_SUCCESS, "entry exists"))
+        return 1;
+    for (const auto& n : numbers) {
+        DWORD value = 0, size = sizeof value, type = 0;
+        const LONG rc = RegQueryValueExA(key, n.name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+        check(rc == ERROR_SUCCESS && type == REG_DWORD && value == n.value, std::string("entry ") + n.name,
+              std::to_string(type) + " " + std::to_string(value) + ", want " + std::to_string(n.value));
+    }
+    RegCloseKey(key);
+    return gnFailures == 0 ? 0 : 1;
+}
+
+struct RemovalTexts {
+    const char* question;
+    const char* removed;
+    const char* kept;
+};
+const RemovalTexts kRemoval[2] = {
+    {"Remove Corvelle 3D Screensaver and its files from this computer?", "Corvelle 3D Screensaver was removed.",
+     "Files kept in the folder (not written by Setup, or changed since):"},
+    {"Удалить заставку Corvelle 3D и её файлы с этого компьютера?", "Заставка Corvelle 3D удалена.",
+     "Оставлены в каталоге (их записала не программа установки, или они изменены):"},
+};
+
+// What Programs and Features does: runs the entry's uninstall command, then answers.
+int run_uninstall_dialog(bool russian, bool yes, const std::vector<std::string>& kept) {
+    const RemovalTexts& texts = kRemoval[russian ? 1 : 0];
+    const std::string command = entry_string("UninstallString"), location = entry_string("InstallLocation");
+    if (!check(!command.empty(), "uninstall command in the entry")) return 1;
+    Installer run = start_line(wide(command));
+    if (!run.hProcess) return 1;
+    answer(run, texts.question, yes ? IDYES : IDNO);
+    if (!yes) {
+        expect_exit(run, 4);
+        return gnFailures == 0 ? 0 : 1;
+    }
+    std::string report = texts.removed;
+    if (!kept.empty()) report += std::string("\r\n\r\n") + texts.kept + "\r\n" + location;
+    for (const std::string& name : kept) report += "\r\n    " + name;
+    answer(run, report, IDOK);
+    expect_exit(run);
+    return gnFailures == 0 ? 0 : 1;
+}
+
+bool visible_window_of(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        bool found;
+    } search = {pid, false};
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            if (owner == s->pid && IsWindowVisible(hwnd)) s->found = true;
+            return !s->found;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A run without a window: watched for windows until it ends, its standard error collected.
+int run_silent(DWORD expected, const std::wstring& line, const std::vector<std::wstring>& texts) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE read_end = nullptr, write_end = nullptr;
+    if (!check(CreatePipe(&read_end, &write_end, &inherit, 0) != 0, "pipe for stderr")) return 1;
+    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    const std::wstring command = line == L"@quiet" ? wide(entry_string("QuietUninstallString")) : line;
+    Installer run = start_line(command, write_end);
+    CloseHandle(write_end);
+    if (!run.hProcess) return 1;
+    std::string error;
+    auto drain = [&] {
+        char buffer[4096];
+        DWORD available = 0, read = 0;
+        while (PeekNamedPipe(read_end, nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
+               ReadFile(read_end, buffer, sizeof buffer, &read, nullptr) && read > 0)
+            error.append(buffer, read);
+    };
+    bool window = false;
+    const DWORD started = GetTickCount();
+    while (WaitForSingleObject(run.hProcess, 10) == WAIT_TIMEOUT && GetTickCount() - started < 60000) {
+        window = window || visible_window_of(run.dwProcessId);
+        drain();
+    }
+    drain();
+    CloseHandle(read_end);
+    std::printf("     stderr: %s\n", error.c_str());
+    std::printf("     %lu ms\n", static_cast<unsigned long>(GetTickCount() - started));
+    check(!window, "no window shown");
+    for (const std::wstring& text : texts) check(error.find(utf8(text)) != std::string::npos, "stderr says", utf8(text));
+    expect_exit(run, expected);
+    return gnFailures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -474,6 +641,23 @@ int main(int argc, char** argv) {
     if (command == "lock-key" && argc == 2) return run_lock_key();
     if (command == "shoot" && argc == 5) return run_shoot(arg(2), arg(3), arg(4) == "ru");
     if (command == "decode" && argc == 4) return unpack_texture(arg(2).c_str(), arg(3).c_str(), stderr) ? 0 : 1;
+    if (command == "settings" && argc == 4) {
+        check_registry(arg(2).back() == '\\' ? arg(2) : arg(2) + '\\', arg(3) == "ru" ? 1 : 0);
+        return gnFailures == 0 ? 0 : 1;
+    }
+    if (command == "entry" && argc == 3) return run_entry(arg(2));
+    if (command == "uninstall" && argc >= 4)
+        return run_uninstall_dialog(arg(2) == "ru", arg(3) == "yes", std::vector<std::string>(argv + 4, argv + argc));
+    if (command == "silent" && argc >= 4) {
+        // The command line and the text as typed (wide: a folder may hold any character).
+        int count = 0;
+        LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+        const std::wstring line = words && count > 3 ? words[3] : L"";
+        std::vector<std::wstring> texts;
+        for (int i = 4; words && i < count; ++i) texts.push_back(words[i]);
+        LocalFree(words);
+        return run_silent(static_cast<DWORD>(std::stoul(arg(2))), line, texts);
+    }
     std::fprintf(stderr, "usage: see the top of setup_e2e_driver.cpp\n");
     return 2;
 }
