@@ -3,6 +3,8 @@
 // and the report of a removal. Portable, so it is tested natively.
 #pragma once
 
+#include "corvelle_version.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,9 +12,9 @@
 namespace installer {
 
 // The version the entry shows; its one home in the installer.
-constexpr const char* kProductVersion = "1.4";
-constexpr const char* kDisplayName = "Corvelle 3D Screensaver";
-constexpr const char* kPublisher = "Brindlecote";
+constexpr const char* kProductVersion = CORVELLE_VERSION;
+constexpr const char* kDisplayName = CORVELLE_PRODUCT;
+constexpr const char* kPublisher = CORVELLE_COMPANY;
 // Under HKEY_LOCAL_MACHINE; the installer is 64-bit, so the key is not redirected.
 constexpr const char* kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvelle 3D";
 // The installer's copy of itself in the folder, which the entry's uninstall command runs.

@@ -2,12 +2,14 @@
 // read-me all show these.
 #pragma once
 
+#include "corvelle_version.h"
+
 #include <string>
 
 constexpr const char* kMakerWebAddress = "www.corvelle.example";
 constexpr const char* kMakerSupportMail = "support@corvelle.example";
 // The name and version the About box shows and a mail to the maker is about.
-constexpr const char* kProductTitle = "Corvelle 1.4";
+constexpr const char* kProductTitle = "Corvelle " CORVELLE_VERSION;
 
 // The link the About box opens for the web address.
 std::string web_link();

@@ -1,10 +1,12 @@
 // The version the command-line tools report, and their answer to --help and --version.
 #pragma once
 
+#include "corvelle_version.h"
+
 #include <cstdio>
 #include <cstring>
 
-constexpr const char* kCorvelleVersion = "1.4";
+constexpr const char* kCorvelleVersion = CORVELLE_VERSION;
 
 // True when the only argument is --help (or -h) or --version, after printing the usage
 // or "NAME VERSION" on standard output: the tool then ends with exit code 0.
