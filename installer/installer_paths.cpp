@@ -1,6 +1,6 @@
 #include "installer_paths.h"
 
-#include "settings.h"
+#include "text_table.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,8 +2,9 @@
 #include "installer_ids.h"
 #include "installer_paths.h"
 #include "installer_texts.h"
-#include "settings.h"
+#include "settings_store.h"
 #include "setup_win32.h"
+#include "text_table.h"
 #include "uninstall_rules.h"
 #include "user_key_win32.h"
 

@@ -1,6 +1,6 @@
 // The installer's folder and path rules, progress steps and default language.
 #include "installer_paths.h"
-#include "settings.h"
+#include "text_table.h"
 
 #include <gtest/gtest.h>
 

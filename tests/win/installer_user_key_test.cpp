@@ -1,5 +1,5 @@
 // The installer's reach into the desktop user's settings key, on Wine's registry.
-#include "settings.h"
+#include "settings_store.h"
 #include "user_key_win32.h"
 
 #include <windows.h>
