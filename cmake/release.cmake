@@ -15,5 +15,9 @@ if(CORVELLE_RELEASE)
   set(CORVELLE_STRIP ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${CORVELLE_SOURCE_DATE_EPOCH} ${CMAKE_STRIP})
   add_compile_options(
       "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.;-ffile-prefix-map=${CMAKE_BINARY_DIR}=build>")
+  # Optimised for size: the saver is downloaded inside the installer, and its own work per
+  # frame is small beside the drawing's (the installer stays under 1 MB).
+  set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
   add_link_options(-s -Wl,--no-insert-timestamp)
 endif()
