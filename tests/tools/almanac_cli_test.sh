@@ -26,7 +26,7 @@ done
 [[ $json == *'"age_days": 3.5'* ]] || fail "age: $json"
 [[ $json == *'"next_new_moon": "2027-01-07T20:2'* ]] || fail "next new moon: $json"
 [[ $json == *'"next_full_moon": "2026-12-24T01:2'* ]] || fail "next full moon: $json"
-python3 -c 'import json, sys; json.load(sys.stdin)' <<<"$json" || fail "not JSON: $json"
+perl -MJSON::PP -e 'local $/; decode_json(<STDIN>)' <<<"$json" || fail "not JSON: $json"
 
 # The day of a full moon shows its name, whatever the hour.
 full=$("$tool" --lat 55.75 --lon 37.62 --utc 2026-12-24T20:00:00 --offset 3) || fail "full moon run"
