@@ -4,6 +4,7 @@
 #pragma once
 
 #include "setup_command_line.h"
+#include "wide_text_win32.h"
 
 #include <windows.h>
 
@@ -34,8 +35,7 @@ extern std::atomic<bool> gbCancel;  // the interface asks the worker to stop
 
 extern bool gbSilent;  // /S: no window; what a message box would say goes to the console
 
-// Text of a code page as wide text, and wide text as UTF-8.
-std::wstring widen(const std::string& text, UINT code_page);
+// Wide text as UTF-8 (code-page text to wide text: widen, wide_text_win32.h).
 std::string utf8(const std::wstring& text);
 // Wide text of the installer's code page 1251, line breaks as windows draw them.
 std::wstring wide_text(const char* text);

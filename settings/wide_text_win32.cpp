@@ -3,14 +3,18 @@
 
 #include <vector>
 
-std::wstring widen(const char* text, CodePage page) {
-    if (text == nullptr || text[0] == 0) return std::wstring();
-    const int n = MultiByteToWideChar(static_cast<UINT>(page), 0, text, -1, nullptr, 0);
+std::wstring widen(const std::string& text, UINT code_page) {
+    if (text.empty()) return std::wstring();
+    const int size = static_cast<int>(text.size());
+    const int n = MultiByteToWideChar(code_page, 0, text.data(), size, nullptr, 0);
     if (n <= 0) return std::wstring();
     std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(static_cast<UINT>(page), 0, text, -1, &out[0], n);
-    out.resize(static_cast<std::size_t>(n - 1));
+    MultiByteToWideChar(code_page, 0, text.data(), size, &out[0], n);
     return out;
+}
+
+std::wstring widen(const char* text, CodePage page) {
+    return text == nullptr ? std::wstring() : widen(std::string(text), static_cast<UINT>(page));
 }
 
 bool narrow(const wchar_t* text, CodePage page, std::string& out) {
