@@ -106,24 +106,6 @@ void browse_for_folder(HWND dialog) {
     CoTaskMemFree(root);
 }
 
-// The folder field in the code page of the narrow calls, or false when a character of it
-// has no place there (the saver reads its paths through the same calls).
-bool narrow_folder(const std::wstring& wide, std::string& narrow) {
-    if (wide.empty()) {
-        narrow.clear();
-        return true;
-    }
-    const bool utf8 = GetACP() == CP_UTF8;  // every character fits; the flags are refused
-    BOOL lost = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide.c_str(),
-                                      static_cast<int>(wide.size()), nullptr, 0, nullptr, utf8 ? nullptr : &lost);
-    if (n <= 0 || lost) return false;
-    narrow.assign(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide.c_str(), static_cast<int>(wide.size()),
-                        &narrow[0], n, nullptr, nullptr);
-    return true;
-}
-
 void install(HWND dialog) {
     wchar_t field[kFolderFieldLimit + 1] = {};
     GetDlgItemTextW(dialog, IDC_FOLDER, field, static_cast<int>(kFolderFieldLimit + 1));
@@ -245,9 +227,10 @@ std::string default_folder() {
 }
 
 int folder_refusal(const std::wstring& field, std::string& folder) {
-    std::string narrow;
-    if (!narrow_folder(field, narrow)) return kFolderNotInCodePage;
-    folder = folder_from_field(narrow);
+    std::string typed;
+    // The saver reads its paths through the narrow calls: the folder must fit their code page.
+    if (!narrow(field.c_str(), CP_ACP, typed)) return kFolderNotInCodePage;
+    folder = folder_from_field(typed);
     return folder_length_fits(folder.size(), longest_written_name()) ? 0 : kFolderTooLong;
 }
 

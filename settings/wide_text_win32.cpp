@@ -17,21 +17,23 @@ std::wstring widen(const char* text, CodePage page) {
     return text == nullptr ? std::wstring() : widen(std::string(text), static_cast<UINT>(page));
 }
 
-bool narrow(const wchar_t* text, CodePage page, std::string& out) {
+bool narrow(const wchar_t* text, UINT code_page, std::string& out) {
     if (text == nullptr || text[0] == 0) {
         out.clear();
         return true;
     }
+    // UTF-8 holds every character, and the system refuses these flags for it.
+    const bool utf8 = code_page == CP_UTF8 || (code_page == CP_ACP && GetACP() == CP_UTF8);
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
     BOOL bUsedDefault = FALSE;
-    const int n = WideCharToMultiByte(static_cast<UINT>(page), WC_NO_BEST_FIT_CHARS, text, -1, nullptr, 0,
-                                      nullptr, &bUsedDefault);
+    BOOL* pbUsedDefault = utf8 ? nullptr : &bUsedDefault;
+    const int n = WideCharToMultiByte(code_page, flags, text, -1, nullptr, 0, nullptr, pbUsedDefault);
     if (n <= 0 || bUsedDefault) return false;
     std::string converted(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(static_cast<UINT>(page), WC_NO_BEST_FIT_CHARS, text, -1, &converted[0], n, nullptr,
-                        &bUsedDefault);
+    WideCharToMultiByte(code_page, flags, text, -1, &converted[0], n, nullptr, pbUsedDefault);
     converted.resize(static_cast<std::size_t>(n - 1));
-    // A best fit slipping through would store a different name than the one typed.
-    if (bUsedDefault || widen(converted.c_str(), page) != text) return false;
+    // A best fit slipping through would store a different text than the one typed.
+    if (bUsedDefault || widen(converted, code_page) != text) return false;
     out.swap(converted);
     return true;
 }
