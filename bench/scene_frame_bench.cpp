@@ -83,6 +83,39 @@ int main(int argc, char** argv) {
         star_tick(nullptr, 0, 0, 0);
         stars.push_back(now_ms() - t);
     }
+    // Where the frame goes: each piece on its own, OpenGL finished before and after.
+    std::vector<double> clear, overlay_gl, star_field, moon, swap;
+    const auto timed = [](std::vector<double>& into, auto&& piece) {
+        glFinish();
+        const double t = now_ms();
+        piece();
+        glFinish();
+        into.push_back(now_ms() - t);
+    };
+    for (int i = 0; i < frames / 2; ++i) {
+        timed(clear, [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
+        timed(overlay_gl, [] {
+            glDisable(GL_LIGHTING);
+            glEnable(GL_COLOR_MATERIAL);
+            glDisable(GL_TEXTURE_2D);
+            glEnable(GL_BLEND);
+            draw_overlay();
+            glEnable(GL_TEXTURE_2D);
+            glDisable(GL_COLOR_MATERIAL);
+            glEnable(GL_LIGHTING);
+        });
+        timed(star_field, [] { draw_stars(); });
+        timed(moon, [] {
+            const Almanac& a = gAlmanac;
+            const Vector3 l = light_direction(a.sun_azimuth, a.sun_altitude, a.moon_azimuth,
+                                              a.moon_altitude);
+            const GLfloat light[4] = {static_cast<GLfloat>(l.x), static_cast<GLfloat>(l.y),
+                                      static_cast<GLfloat>(l.z), 1.0f};
+            draw_moon(light, a.moon_north_turn);
+        });
+        timed(swap, [dc] { SwapBuffers(dc); });
+    }
+
     const double frame = median(whole);
     std::printf("screen %dx%d, %d frames, textured Moon: %s\n", width, height, frames,
                 gScene.iMoonPixels > 0 ? "yes" : "no");
@@ -92,6 +125,8 @@ int main(int argc, char** argv) {
     std::printf("almanac update (every 4th frame): mean %.3f ms\n", mean(almanac));
     std::printf("overlay text (every frame): median %.2f ms\n", median(overlay));
     std::printf("star clock tick: mean %.4f ms\n", mean(stars));
+    std::printf("pieces (median ms): clear %.2f, overlay %.2f, stars %.2f, Moon %.2f, swap %.2f\n",
+                median(clear), median(overlay_gl), median(star_field), median(moon), median(swap));
     std::printf("saver's own work per frame: %.2f ms\n",
                 mean(almanac) / 4 + median(overlay) + mean(stars));
     return 0;

@@ -1,12 +1,59 @@
 // The Moon globe: a textured sphere lit from the Sun's direction as the observer sees
 // it, so the lit part and the terminator's tilt are the real ones; in full screen a
 // faint glow ring around the limb.
+//
+// Both spheres keep their size for the whole run, so each is tessellated once into a
+// display list: the same vertices every frame at a fraction of the cost.
 #include "scene_state.h"
+
+#include <cmath>
 
 namespace {
 
 const GLfloat kMoonColour[4] = {0.9978f, 0.9978f, 0.9978f, 1.0f};
 const GLfloat kMoonAmbient[4] = {0.08f, 0.08f, 0.08f, 1.0f};
+
+// The sphere from the scene's quadric, out of the display list made on its first call
+// (or drawn directly when no list can be made).
+void compiled_sphere(GLuint& list, double radius, int slices, int stacks) {
+    if (list == 0) {
+        list = glGenLists(1);
+        if (list == 0) {
+            gluSphere(gScene.pQuadric, radius, slices, stacks);
+            return;
+        }
+        glNewList(list, GL_COMPILE);
+        gluSphere(gScene.pQuadric, radius, slices, stacks);
+        glEndList();
+    }
+    glCallList(list);
+}
+
+// Only the ring's stacks near its equator carry any alpha; the others would blend nothing
+// over the whole disc. Planes across the first stack beyond each end of the span keep the
+// span's triangles whole and cut away everything else.
+void draw_ring(double radius) {
+    const StackSpan span = gScene.ringStacks;
+    if (span.first > span.last) return;  // nothing of it can show
+    const double pi = 3.14159265358979323846;
+    GLenum planes[2];
+    int used = 0;
+    if (span.first > 0) {
+        const double z = radius * std::cos(pi * (span.first - 0.5) / kRingStacks);
+        const GLdouble keep_below[4] = {0.0, 0.0, -1.0, z};
+        glClipPlane(GL_CLIP_PLANE0, keep_below);
+        planes[used++] = GL_CLIP_PLANE0;
+    }
+    if (span.last < kRingStacks - 1) {
+        const double z = radius * std::cos(pi * (span.last + 1.5) / kRingStacks);
+        const GLdouble keep_above[4] = {0.0, 0.0, 1.0, -z};
+        glClipPlane(GL_CLIP_PLANE1, keep_above);
+        planes[used++] = GL_CLIP_PLANE1;
+    }
+    for (int i = 0; i < used; ++i) glEnable(planes[i]);
+    compiled_sphere(gScene.uRingList, radius, kRingSlices, kRingStacks);
+    for (int i = 0; i < used; ++i) glDisable(planes[i]);
+}
 
 }  // namespace
 
@@ -52,11 +99,11 @@ void draw_moon(const GLfloat light_position[4], double north_turn) {
     }
     const double radius = s.dMoonScale * s.dExtentMin * 0.45;
     if (s.bPreview) {
-        gluSphere(s.pQuadric, radius, 64, 32);
+        compiled_sphere(s.uMoonList, radius, 64, 32);
     } else if (s.iMoonPixels > 0) {
-        gluSphere(s.pQuadric, radius, 128, 64);
+        compiled_sphere(s.uMoonList, radius, 128, 64);
     } else {
-        gluSphere(s.pQuadric, radius, 256, 128);  // no texture detail hides the facets
+        compiled_sphere(s.uMoonList, radius, 256, 128);  // no texture detail hides the facets
     }
     glPopMatrix();
     glRotated(-90.0, 1.0, 0.0, 0.0);
@@ -68,7 +115,7 @@ void draw_moon(const GLfloat light_position[4], double north_turn) {
         // The ring's equator lies along the Moon's silhouette.
         glPushMatrix();
         glRotated(90.0, 0.0, 1.0, 0.0);
-        gluSphere(s.pQuadric, s.dMoonScale * s.dExtentMin * 0.46, 128, 32);
+        draw_ring(s.dMoonScale * s.dExtentMin * 0.46);
         glPopMatrix();
     }
     glDisable(GL_TEXTURE_2D);

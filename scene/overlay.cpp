@@ -1,6 +1,7 @@
 // The text overlay: each string is rendered by the font engine into a one-bit image,
-// kept in display list 1 and drawn at a raster position. The panel of rising and
-// setting times, the coordinates, the date and time, and the credit line.
+// kept while it is in use, and handed to the text painter at its place in the scene.
+// The panel of rising and setting times, the coordinates, the date and time, and the
+// credit line.
 #include "display_rules.h"
 #include "gdi_calls.h"
 #include "maker.h"
@@ -24,8 +25,6 @@ GdiCalls gGdi = {GetDC,        ReleaseDC,    CreateCompatibleDC, DeleteDC,
 
 namespace {
 
-constexpr GLuint kTextList = 1;
-
 const GLfloat kPanelColour[4] = {0.8f, 0.8f, 1.0f, 0.7f};
 const GLfloat kPlaceColour[4] = {0.8f, 1.0f, 0.8f, 0.7f};
 const GLfloat kRequestColour[4] = {1.0f, 0.0f, 0.0f, 0.7f};
@@ -44,31 +43,31 @@ double units_up(LONG pixels) {
     return h > 0 ? pixels * gScene.dSceneHeight / h : 0.0;
 }
 
-// The raster position takes the current colour, so the colour comes first.
-void raster_at(double x, double y) { glRasterPos3d(x, y, 100.0); }
-
-void draw_at(double x, double y) {
-    raster_at(x, y);
-    draw_text();
+void paint(TextImage& image, double x, double y) {
+    const TextPainter& painter = gScene.textPainter;
+    (painter.paint != nullptr ? painter.paint : paint_from_atlas)(image, x, y);
 }
 
+// Lower left of the text at x, y.
 void text_at(double x, double y, const char* text) {
-    raster_at(x, y);
-    render_and_draw_text(text);
+    TextImage spare;
+    paint(text_image(text, spare), x, y);
 }
 
 // Right edge of the text at x.
 void text_right_aligned(double x, double y, const char* text) {
-    const double w = units_across(render_text(text).cx);
-    draw_at(x - w, y);
+    TextImage spare;
+    TextImage& image = text_image(text, spare);
+    paint(image, x - units_across(image.extent.cx), y);
 }
 
-double width_of(const char* text) { return units_across(render_text(text).cx); }
+double width_of(const char* text) { return units_across(text_extent(text).cx); }
 
 // Just left of the second value column.
 void text_before_column(double x3, double y, const char* text) {
-    const double w = width_of(text);
-    draw_at(0.95 * (x3 - w), y);
+    TextImage spare;
+    TextImage& image = text_image(text, spare);
+    paint(image, 0.95 * (x3 - units_across(image.extent.cx)), y);
 }
 
 struct PanelColumns {
@@ -105,7 +104,7 @@ void draw_body_block(const PanelColumns& p, int title_row, int title_text, int s
 void draw_panel(const PanelColumns& p) {
     const Almanac& a = gAlmanac;
     char value[kPanelTextSize];
-    glColor4fv(kPanelColour);
+    set_text_colour(kPanelColour);
 
     draw_body_block(p, 11, kTextSun, a.sun_sign, a.sun_rise, a.sun_set, a.sun_altitude,
                     a.sun_azimuth);
@@ -128,14 +127,14 @@ void draw_coordinates(double lh) {
     const double H = gScene.dSceneHeight;
     char value[kPanelTextSize];
     char line[kPanelTextSize + 4];
-    glColor4fv(kPlaceColour);
+    set_text_colour(kPlaceColour);
     text_at(1.0, H - lh, scene_text(kTextYourCoordinates));
     if (gScene.bPlaceNotSet) {
-        glColor4fv(kRequestColour);
+        set_text_colour(kRequestColour);
         text_at(width_of(scene_text(kTextYourCoordinates)) + 2.0, H - lh,
                 scene_text(kTextSetUpPlace));
     }
-    glColor4fv(kPlaceColour);
+    set_text_colour(kPlaceColour);
     std::snprintf(line, sizeof line, "%s %s",
                   format_angle_dms(std::fabs(gScene.dLatitude), value, sizeof value),
                   gScene.dLatitude > 0 ? "N" : "S");
@@ -153,11 +152,11 @@ void draw_date_and_time(double lh) {
     if (local == nullptr) return;
     char buffer[100];
     if (std::strftime(buffer, sizeof buffer, "%#x", local) == 0) buffer[0] = '\0';
-    glColor4fv(kPlaceColour);
+    set_text_colour(kPlaceColour);
     select_text_font(gScene.hRegularFont);
     text_right_aligned(W - 2.0, H - lh, buffer);
     if (std::strftime(buffer, sizeof buffer, "%X", local) == 0) buffer[0] = '\0';
-    glColor4fv(kTimeColour);
+    set_text_colour(kTimeColour);
     select_text_font(gScene.hBoldFont);
     text_right_aligned(W - 2.0, H - 2.1 * lh, buffer);
 }
@@ -166,7 +165,7 @@ void draw_credit_line() {
     SceneState& s = gScene;
     if (!advance_credit(s.credit, s.bPreview != 0)) return;
     const GLfloat colour[4] = {0.8f, 0.8f, 0.5f, static_cast<GLfloat>(s.credit.dCreditAlpha)};
-    glColor4fv(colour);
+    set_text_colour(colour);
     select_text_font(s.hRegularFont);
     if (s.bPreview) {
         text_at(3.0, 3.0, kMakerWebAddress);
@@ -204,10 +203,9 @@ HFONT select_text_font(HFONT font) {
     return previous;
 }
 
-void reserve_text_list() {
-    // An empty list under name 1 keeps the name generator from handing it out.
-    glNewList(kTextList, GL_COMPILE);
-    glEndList();
+void set_text_colour(const GLfloat colour[4]) {
+    std::memcpy(gScene.afTextColour, colour, sizeof gScene.afTextColour);
+    glColor4fv(colour);
 }
 
 namespace {
@@ -219,7 +217,7 @@ constexpr std::size_t kKeptTextImages = 128;  // more than a frame's strings
 
 TextImage draw_with_font_engine(const char* text) {
     const HFONT font = gScene.hCurrentFont;
-    TextImage image = {font, text, {0, 0}, 0, {}};
+    TextImage image = {font, text, {0, 0}, 0, {}, 0, 0, 0};
     const int length = static_cast<int>(std::strlen(text));
     const HWND focus = GetFocus();
     const HDC dc = gGdi.pfnGetDC(focus);
@@ -266,9 +264,11 @@ TextImage draw_with_font_engine(const char* text) {
     return image;
 }
 
-// The kept image of text in the current font, made when new. A failed image is not kept,
-// so it is tried again next time: it goes to spare instead.
-const TextImage& image_of(const char* text, TextImage& spare) {
+}  // namespace
+
+// A failed image is not kept, so it is tried again next time. The reference holds until the
+// next string is asked for.
+TextImage& text_image(const char* text, TextImage& spare) {
     std::vector<TextImage>& kept = gScene.aTextImages;
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
         if (it->font == gScene.hCurrentFont && it->text == text) return *it;
@@ -283,31 +283,9 @@ const TextImage& image_of(const char* text, TextImage& spare) {
     return kept.back();
 }
 
-}  // namespace
-
-SIZE render_text(const char* text) {
+SIZE text_extent(const char* text) {
     TextImage spare;
-    const TextImage& image = image_of(text, spare);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glNewList(kTextList, GL_COMPILE);
-    if (!image.bits.empty()) {
-        glBitmap(image.padded_width, image.extent.cy, 0.0f, 0.0f,
-                 static_cast<GLfloat>(image.padded_width + 2), 0.0f, image.bits.data());
-    }
-    glEndList();
-    return image.extent;
-}
-
-void draw_text() {
-    glPushAttrib(GL_LIST_BIT);
-    glListBase(0);
-    glCallList(kTextList);
-    glPopAttrib();
-}
-
-void render_and_draw_text(const char* text) {
-    render_text(text);
-    draw_text();
+    return text_image(text, spare).extent;
 }
 
 void apply_thread_locale() {
@@ -320,10 +298,14 @@ void apply_thread_locale() {
 void draw_overlay() {
     SceneState& s = gScene;
     create_fonts();
+    const TextPainter painter = s.textPainter.paint != nullptr
+                                    ? s.textPainter
+                                    : TextPainter{begin_atlas_texts, paint_from_atlas, end_atlas_texts};
+    if (painter.begin != nullptr) painter.begin();
     if (!s.bPreview && (s.bShowText & 1)) {
         select_text_font(s.hRegularFont);
         PanelColumns p;
-        p.lh = units_up(render_text("1234567890AsSDFGyi").cy);
+        p.lh = units_up(text_extent("1234567890AsSDFGyi").cy);
         p.x1 = width_of(panel_rise_template()) + 2.0;
         p.x2 = 1.07 * p.x1;
         p.x3 = p.x2 + width_of(panel_height_template()) + 2.0;
@@ -333,4 +315,5 @@ void draw_overlay() {
         draw_date_and_time(p.lh);
     }
     draw_credit_line();
+    if (painter.end != nullptr) painter.end();
 }

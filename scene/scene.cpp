@@ -39,7 +39,6 @@ void scene_init(HWND) {
     apply_thread_locale();
     init_scene_texts();
 
-    reserve_text_list();
     s.hDefaultFont = create_text_font(pixels_at_dpi(16, host_primary_dpi()), 400);
     select_text_font(s.hDefaultFont);
 

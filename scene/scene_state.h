@@ -6,6 +6,7 @@
 
 #include "scene_rules.h"
 #include "settings_store.h"
+#include "texture_image.h"
 
 #include <string>
 #include <vector>
@@ -22,6 +23,42 @@ struct TextImage {
     SIZE extent;
     LONG padded_width;
     std::vector<unsigned char> bits;  // empty when no image could be made
+    // Its place in the text atlas, valid while the atlas is in that generation.
+    int atlas_x, atlas_y;
+    unsigned atlas_generation;
+};
+
+// How the overlay's texts reach OpenGL. paint puts an image with its lower left at scene
+// point (x, y), z 100, in the current colour; begin and end (either may be null) bracket a
+// frame's texts. All null: the scene's own painter, the text atlas.
+struct TextPainter {
+    void (*begin)();
+    void (*paint)(TextImage& image, double x, double y);
+    void (*end)();
+};
+
+// Where a scene point lands in the window, as OpenGL's raster position puts it.
+struct RasterSpot {
+    double x, y;  // scene units
+    bool valid;
+    GLfloat window[3];
+};
+
+// The texts' images in one alpha texture, packed in shelves, and the window positions of
+// the scene points they were drawn at.
+struct TextAtlas {
+    GLuint texture;
+    bool unusable;  // no texture could be made: the texts go out as bitmaps
+    int width, height;
+    int shelf_x, shelf_y, shelf_height;  // the open shelf
+    unsigned generation;                 // 0 until the texture is made
+    std::vector<RasterSpot> spots;
+    GLint spots_viewport[4];  // the viewport the spots were found under
+    // During a frame's texts:
+    bool in_pixel_space, quads_open;
+    GLint viewport[4];
+    GLint previous_texture;
+    GLboolean texture_was_on;
 };
 
 // A sphere of a star's core, compiled once into a display list.
@@ -53,8 +90,13 @@ struct SceneState {
     GLfloat afBackground[3];
     StarField stars;
     GLUquadricObj* pQuadric;
+    GLuint uMoonList, uRingList;  // the globe and the glow ring, compiled on first use
+    StackSpan ringStacks;         // the ring's stacks that can show; the rest stay clipped
     std::vector<CachedSphere> aSphereCache;  // newest first
     std::vector<TextImage> aTextImages;      // recent strings, oldest first
+    GLfloat afTextColour[4];                 // the colour the texts are drawn in now
+    TextPainter textPainter;
+    TextAtlas textAtlas;
 };
 
 extern SceneState gScene;
@@ -68,17 +110,28 @@ void load_scene_projection(double dLeft, double dRight, double dBottom, double d
 // ---- overlay (overlay.cpp)
 HFONT create_text_font(int height, int weight);
 HFONT select_text_font(HFONT font);
-SIZE render_text(const char* text);
-void draw_text();
-void render_and_draw_text(const char* text);
-void reserve_text_list();       // display list 1 belongs to the text renderer
+// The image of text in the current font, made by the font engine when new and kept for a
+// while; a failed image (no bits) is not kept and goes to spare instead. The reference holds
+// until the next string is asked for.
+TextImage& text_image(const char* text, TextImage& spare);
+SIZE text_extent(const char* text);
+void set_text_colour(const GLfloat colour[4]);
 void apply_thread_locale();     // the C library's locale for the date and time lines
 void draw_overlay();            // panel (full screen, when shown) and credit line
+
+// ---- text atlas (text_atlas.cpp)
+void begin_atlas_texts();
+void paint_from_atlas(TextImage& image, double x, double y);
+void end_atlas_texts();
+// One image as a bitmap at the raster position of scene point (x, y), z 100: the way for
+// texts the atlas cannot hold.
+void paint_as_bitmap(const TextImage& image, double x, double y);
 
 // ---- textures (textures_gl.cpp)
 void build_textures();
 
 // ---- globe (globe.cpp)
+constexpr int kRingSlices = 128, kRingStacks = 32;
 void setup_light();
 // north_turn: degrees counter-clockwise from screen-up to lunar north (textured, full
 // screen only).

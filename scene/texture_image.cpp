@@ -172,6 +172,29 @@ std::vector<unsigned char> make_ring_alpha(int nRows) {
     return alpha;
 }
 
+StackSpan stacks_with_alpha(const std::vector<unsigned char>& aRowAlpha, int nStacks) {
+    StackSpan span = {nStacks, -1};
+    const int rows = static_cast<int>(aRowAlpha.size());
+    if (rows == 0 || nStacks < 1) return span;
+    // A hundredth of a row either side covers the rounding of interpolated coordinates.
+    constexpr double kMargin = 0.01;
+    for (int j = 0; j < nStacks; ++j) {
+        const double low = (1.0 - static_cast<double>(j + 1) / nStacks) * rows - kMargin;
+        const double high = (1.0 - static_cast<double>(j) / nStacks) * rows + kMargin;
+        // A linear sample at row coordinate u reads rows floor(u - 0.5) and the one above.
+        const int first_row = static_cast<int>(std::floor(low - 0.5));
+        const int last_row = static_cast<int>(std::floor(high - 0.5)) + 1;
+        for (int r = first_row; r <= last_row; ++r) {
+            if (aRowAlpha[static_cast<std::size_t>(((r % rows) + rows) % rows)] != 0) {
+                if (j < span.first) span.first = j;
+                span.last = j;
+                break;
+            }
+        }
+    }
+    return span;
+}
+
 std::vector<unsigned char> make_glow_alpha(int nRows) {
     if (nRows < 1) return {};
     std::vector<unsigned char> alpha(nRows);

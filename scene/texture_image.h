@@ -63,6 +63,16 @@ std::vector<unsigned char> make_limb_mask(int iWidth, int iHeight);
 std::vector<unsigned char> make_ring_alpha(int nRows);
 std::vector<unsigned char> make_glow_alpha(int nRows);
 
+// The stacks of a textured sphere (stack j carries texture rows t = 1 - (j + 1) / stacks to
+// 1 - j / stacks) that can show any of the rows whose alpha is not 0, through linear filtering
+// with the texture repeated. Stacks outside [first, last] sample only alpha 0; first > last
+// when no stack shows anything.
+struct StackSpan {
+    int first;
+    int last;
+};
+StackSpan stacks_with_alpha(const std::vector<unsigned char>& aRowAlpha, int nStacks);
+
 constexpr int kGlowWidth = 32;
 constexpr int kGlowHeight = 16;
 constexpr int kDefaultTextureWidth = 2048;  // assumed when the Moon's file cannot be read

@@ -29,5 +29,6 @@ void build_textures() {
     // A Moon without pixels is drawn untextured and never uploaded.
     if (s.iMoonPixels > 0) upload(s.auTextures[0], s.iMoonWidth, s.iMoonHeight, images.aMoon);
     if (!s.bPreview) upload(s.auTextures[1], images.iRingWidth, images.iRingHeight, images.aRing);
+    s.ringStacks = stacks_with_alpha(make_ring_alpha(images.iRingHeight), kRingStacks);
     upload(s.auTextures[2], kGlowWidth, kGlowHeight, images.aGlow);
 }

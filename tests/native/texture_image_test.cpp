@@ -232,6 +232,30 @@ TEST(TextureAlpha, RingAndGlowRows) {
     EXPECT_TRUE(make_ring_alpha(0).empty());
 }
 
+// The glow ring is drawn only over the stacks that can show its alpha; a stack left out
+// that samples one texel of it would cut the ring.
+TEST(TextureAlpha, StacksThatShowTheRing) {
+    struct Case {
+        std::vector<unsigned char> rows;
+        int stacks, first, last;
+    };
+    std::vector<unsigned char> bottom_row_only(16, 0);
+    bottom_row_only[0] = 1;
+    const Case cases[] = {
+        {make_ring_alpha(128), 32, 13, 18},  // 2048-wide Moon: rows 54..74 in stacks 13..18
+        {make_ring_alpha(16), 32, 10, 19},   // 256-wide Moon: rows 7 and 9, filtered wider
+        {std::vector<unsigned char>(16, 0), 32, 32, -1},
+        // Row 0 shows at the bottom pole and, repeated, at the top one: nothing is left out.
+        {bottom_row_only, 32, 0, 31},
+        {{}, 32, 32, -1},
+    };
+    for (const Case& c : cases) {
+        const StackSpan span = stacks_with_alpha(c.rows, c.stacks);
+        EXPECT_EQ(span.first, c.first) << c.rows.size();
+        EXPECT_EQ(span.last, c.last) << c.rows.size();
+    }
+}
+
 // ---------------------------------------------------------------- whole images
 
 std::string unpacked_moon() {

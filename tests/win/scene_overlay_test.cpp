@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -76,7 +77,6 @@ protected:
         gScene.dSceneWidth = kSceneWidth;
         gScene.dSceneHeight = scene_height_for(GetSystemMetrics(SM_CXSCREEN),
                                                GetSystemMetrics(SM_CYSCREEN));
-        reserve_text_list();
     }
     void TearDown() override { gGdi = kSystem; }
 
@@ -97,26 +97,58 @@ TEST_F(OverlayTest, EveryFrameGivesBackWhatItTakes) {
     EXPECT_TRUE(gLedger.live_bitmaps.empty());
 }
 
-TEST_F(OverlayTest, TextBecomesABitmapInListOne) {
-    select_text_font(create_text_font(16, 400));
-    const SIZE extent = render_text("Moon");
-    EXPECT_GT(extent.cx, 10);
-    EXPECT_GT(extent.cy, 8);
-    EXPECT_TRUE(glIsList(1));
-    // The name generator never hands out the renderer's list.
-    const GLuint fresh = glGenLists(1);
-    EXPECT_NE(fresh, 1u);
+// The texts reach OpenGL as quads from one texture: afterwards the texture binding, the
+// enables, the viewport and both matrices are as the frame left them before.
+TEST_F(OverlayTest, TheTextPassLeavesOpenGLAsItFoundIt) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glViewport(10, 20, 200, 150);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, gScene.dSceneWidth, 0.0, gScene.dSceneHeight, -1250.0, 1250.0);
+    glMatrixMode(GL_MODELVIEW);
+    GLfloat projection[16], after[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+
+    for (int frame = 0; frame < 3; ++frame) draw_overlay();
+
+    GLint binding = 0, viewport[4] = {}, mode = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &binding);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    glGetFloatv(GL_PROJECTION_MATRIX, after);
+    EXPECT_EQ(static_cast<GLuint>(binding), texture);
+    EXPECT_EQ(viewport[0], 10);
+    EXPECT_EQ(viewport[3], 150);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    EXPECT_EQ(0, std::memcmp(projection, after, sizeof after));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Every string the frames drew from the atlas sits in its current generation; the ones
+    // only measured (the column templates) or reaching past the viewport never went in.
+    EXPECT_TRUE(glIsTexture(gScene.textAtlas.texture));
+    int drawn = 0;
+    for (const TextImage& image : gScene.aTextImages) {
+        if (image.atlas_generation == 0) continue;
+        EXPECT_EQ(image.atlas_generation, gScene.textAtlas.generation) << image.text;
+        ++drawn;
+    }
+    EXPECT_GT(drawn, 5);
 }
 
 TEST_F(OverlayTest, AFailedBitmapKeepsTheLayoutAndIsTriedAgain) {
     select_text_font(create_text_font(16, 400));
     gLedger.fail_bitmaps = true;
-    const SIZE measured = render_text("Lunar day 1");
-    draw_text();  // an empty list draws nothing and fails nothing
+    const SIZE measured = text_extent("Lunar day 1");
+    TextImage spare;
+    begin_atlas_texts();
+    paint_from_atlas(text_image("Lunar day 1", spare), 1.0, 1.0);  // draws nothing, fails nothing
+    end_atlas_texts();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     gLedger.fail_bitmaps = false;
-    const SIZE drawn = render_text("Lunar day 1");
+    const SIZE drawn = text_extent("Lunar day 1");
     EXPECT_EQ(measured.cx, drawn.cx);
     EXPECT_EQ(measured.cy, drawn.cy);
     EXPECT_EQ(gLedger.bitmaps_made, 1);  // the failure was not kept as the string's image
@@ -125,19 +157,15 @@ TEST_F(OverlayTest, AFailedBitmapKeepsTheLayoutAndIsTriedAgain) {
 
 TEST_F(OverlayTest, AKeptImageIsTheSameAsAFreshOne) {
     select_text_font(create_text_font(18, 600));
-    std::vector<unsigned char> first(4096), second(4096);
-    render_text("Sun: 05:30");
-    glRasterPos2i(0, 0);
-    draw_text();
-    glReadPixels(0, 0, 64, 16, GL_RED, GL_UNSIGNED_BYTE, first.data());
-    const int made = gLedger.bitmaps_made;
-    glClear(GL_COLOR_BUFFER_BIT);
-    render_text("Sun: 05:30");
-    glRasterPos2i(0, 0);
-    draw_text();
-    glReadPixels(0, 0, 64, 16, GL_RED, GL_UNSIGNED_BYTE, second.data());
-    EXPECT_EQ(gLedger.bitmaps_made, made);
-    EXPECT_EQ(first, second);
+    TextImage spare;
+    const std::vector<unsigned char> first = text_image("Sun: 05:30", spare).bits;
+    text_image("Sun: 05:30", spare);
+    EXPECT_EQ(gLedger.bitmaps_made, 1);  // kept
+    gScene.aTextImages.clear();
+    const std::vector<unsigned char> fresh = text_image("Sun: 05:30", spare).bits;
+    EXPECT_EQ(gLedger.bitmaps_made, 2);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, fresh);
 }
 
 }  // namespace
