@@ -81,6 +81,18 @@ void draw_moon(const GLfloat light_position[4], double north_turn) {
     glColor4fv(kMoonColour);
 
     glTranslated(s.dSceneWidth / 2, s.dSceneHeight / 2, 2.0);
+    const double radius = s.dMoonScale * s.dExtentMin * 0.45;
+    // Where the near side is opaque (all of it untextured; with a whole 2:1 texture, its limb
+    // mask is 255 up to about 70 degrees from the centre) nothing behind it shows, so the far
+    // side's cap beyond 60 degrees from its centre, which lies behind that part, is cut away.
+    const bool opaque_middle =
+        s.iMoonPixels == 0 ||
+        (s.iMoonPixels == s.iMoonWidth * s.iMoonHeight && s.iMoonWidth == 2 * s.iMoonHeight);
+    if (opaque_middle) {
+        const GLdouble keep_front[4] = {0.0, 0.0, 1.0, 0.5 * radius};
+        glClipPlane(GL_CLIP_PLANE2, keep_front);
+        glEnable(GL_CLIP_PLANE2);
+    }
     // The textured face turns about the line of sight so that lunar north points where
     // the observer sees it; the light stays. Untextured or in the preview the turn would
     // show nothing, so it is left out there.
@@ -97,7 +109,6 @@ void draw_moon(const GLfloat light_position[4], double north_turn) {
     } else {
         glDisable(GL_TEXTURE_2D);
     }
-    const double radius = s.dMoonScale * s.dExtentMin * 0.45;
     if (s.bPreview) {
         compiled_sphere(s.uMoonList, radius, 64, 32);
     } else if (s.iMoonPixels > 0) {
@@ -105,6 +116,7 @@ void draw_moon(const GLfloat light_position[4], double north_turn) {
     } else {
         compiled_sphere(s.uMoonList, radius, 256, 128);  // no texture detail hides the facets
     }
+    glDisable(GL_CLIP_PLANE2);
     glPopMatrix();
     glRotated(-90.0, 1.0, 0.0, 0.0);
     glRotated(90.0, 0.0, 0.0, 1.0);
