@@ -1,8 +1,18 @@
-// The saver's frame under Wine with Mesa's software OpenGL: the whole frame (scene,
-// overlay, stars, Moon, swap) and the saver's own CPU work within it (almanac update,
-// overlay text, star clock). Run by hand in the Windows tree on a screen of the size to
-// measure, e.g. on a 1920x1080 virtual screen:
-//   cmake/wine-run --prefix build/win/wineprefix build/win/bin/scene_frame_bench.exe 300
+// The saver's frame under Wine with Mesa's software OpenGL. Run it through
+// bench/scene_frame_bench.sh [WIDTHxHEIGHT [FRAMES]], which gives it a virtual screen of that
+// size and the Moon texture. It prints:
+//   - whole frame: scene_frame, glFinish and SwapBuffers, frame after frame with no pause
+//     (the saver's timer leaves 32 ms), median and mean;
+//   - the saver's own work per frame, the sum of
+//       the almanac update (every fourth frame, so a quarter of its mean),
+//       the overlay: draw_overlay with its OpenGL calls and a glFinish, drawn again on its
+//         own after the frames (so that no rendering of the Moon or the stars is waiting),
+//       the star clock's tick;
+//   - where the frame goes: clear, overlay, stars, Moon and swap, each between two
+//     glFinish calls. A piece also pays for what the piece before left to OpenGL (the overlay
+//     after the Moon, for one), so these are a guide, not a sum.
+// Only functions the scene has always had are called, so the same file measures earlier
+// builds too.
 #include "ephemeris.h"
 #include "gl_window.h"
 #include "scene_host.h"
@@ -33,6 +43,38 @@ double mean(const std::vector<double>& values) {
     return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
 }
 
+// Runs piece between two glFinish calls and keeps its time.
+template <typename Piece>
+void timed(std::vector<double>& into, Piece piece) {
+    glFinish();
+    const double start = now_ms();
+    piece();
+    glFinish();
+    into.push_back(now_ms() - start);
+}
+
+// The overlay with the state the frame draws it in.
+void overlay_as_in_the_frame() {
+    glDisable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    draw_overlay();
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_COLOR_MATERIAL);
+    glEnable(GL_LIGHTING);
+}
+
+void moon_as_in_the_frame() {
+    const Almanac& a = gAlmanac;
+    const Vector3 light =
+        light_direction(a.sun_azimuth, a.sun_altitude, a.moon_azimuth, a.moon_altitude);
+    const GLfloat position[4] = {static_cast<GLfloat>(light.x), static_cast<GLfloat>(light.y),
+                                 static_cast<GLfloat>(light.z), 1.0f};
+    draw_moon(position, a.moon_north_turn);
+}
+
 }  // namespace
 
 // The host's queries, as a full-screen run answers them.
@@ -60,7 +102,7 @@ int main(int argc, char** argv) {
     scene_init(window);
     glViewport(0, 0, width, height);
 
-    std::vector<double> whole, almanac, overlay, stars;
+    std::vector<double> whole, almanac, ticks;
     for (int i = 0; i < frames; ++i) {
         const double start = now_ms();
         scene_frame(window);
@@ -68,53 +110,26 @@ int main(int argc, char** argv) {
         SwapBuffers(dc);
         whole.push_back(now_ms() - start);
 
-        // The saver's own work, each piece once more on its own.
-        double t = now_ms();
         if (i % 4 == 0) {
+            const double t = now_ms();
             update_almanac();
             almanac.push_back(now_ms() - t);
         }
-        glFinish();
-        t = now_ms();
-        draw_overlay();
-        glFinish();
-        overlay.push_back(now_ms() - t);
-        t = now_ms();
-        star_tick(nullptr, 0, 0, 0);
-        stars.push_back(now_ms() - t);
-    }
-    // Where the frame goes: each piece on its own, OpenGL finished before and after.
-    std::vector<double> clear, overlay_gl, star_field, moon, swap;
-    const auto timed = [](std::vector<double>& into, auto&& piece) {
-        glFinish();
         const double t = now_ms();
-        piece();
-        glFinish();
-        into.push_back(now_ms() - t);
-    };
+        star_tick(nullptr, 0, 0, 0);
+        ticks.push_back(now_ms() - t);
+    }
+
+    std::vector<double> clear, overlay, stars, moon, swap;
     for (int i = 0; i < frames / 2; ++i) {
         timed(clear, [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
-        timed(overlay_gl, [] {
-            glDisable(GL_LIGHTING);
-            glEnable(GL_COLOR_MATERIAL);
-            glDisable(GL_TEXTURE_2D);
-            glEnable(GL_BLEND);
-            draw_overlay();
-            glEnable(GL_TEXTURE_2D);
-            glDisable(GL_COLOR_MATERIAL);
-            glEnable(GL_LIGHTING);
-        });
-        timed(star_field, [] { draw_stars(); });
-        timed(moon, [] {
-            const Almanac& a = gAlmanac;
-            const Vector3 l = light_direction(a.sun_azimuth, a.sun_altitude, a.moon_azimuth,
-                                              a.moon_altitude);
-            const GLfloat light[4] = {static_cast<GLfloat>(l.x), static_cast<GLfloat>(l.y),
-                                      static_cast<GLfloat>(l.z), 1.0f};
-            draw_moon(light, a.moon_north_turn);
-        });
+        timed(overlay, overlay_as_in_the_frame);
+        timed(stars, draw_stars);
+        timed(moon, moon_as_in_the_frame);
         timed(swap, [dc] { SwapBuffers(dc); });
     }
+    std::vector<double> own_overlay;
+    for (int i = 0; i < frames; ++i) timed(own_overlay, overlay_as_in_the_frame);
 
     const double frame = median(whole);
     std::printf("screen %dx%d, %d frames, textured Moon: %s\n", width, height, frames,
@@ -123,11 +138,11 @@ int main(int argc, char** argv) {
                 "(the timer allows 31.25)\n",
                 frame, mean(whole), std::min(1000.0 / frame, 31.25));
     std::printf("almanac update (every 4th frame): mean %.3f ms\n", mean(almanac));
-    std::printf("overlay text (every frame): median %.2f ms\n", median(overlay));
-    std::printf("star clock tick: mean %.4f ms\n", mean(stars));
+    std::printf("overlay on its own: median %.3f ms\n", median(own_overlay));
+    std::printf("star clock tick: mean %.4f ms\n", mean(ticks));
+    std::printf("saver's own work per frame: %.3f ms\n",
+                mean(almanac) / 4 + median(own_overlay) + mean(ticks));
     std::printf("pieces (median ms): clear %.2f, overlay %.2f, stars %.2f, Moon %.2f, swap %.2f\n",
-                median(clear), median(overlay_gl), median(star_field), median(moon), median(swap));
-    std::printf("saver's own work per frame: %.2f ms\n",
-                mean(almanac) / 4 + median(overlay) + mean(stars));
+                median(clear), median(overlay), median(stars), median(moon), median(swap));
     return 0;
 }

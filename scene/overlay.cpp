@@ -30,8 +30,16 @@ const GLfloat kPlaceColour[4] = {0.8f, 1.0f, 0.8f, 0.7f};
 const GLfloat kRequestColour[4] = {1.0f, 0.0f, 0.0f, 0.7f};
 const GLfloat kTimeColour[4] = {1.0f, 1.0f, 1.0f, 0.7f};
 
-int screen_width() { return GetSystemMetrics(SM_CXSCREEN); }
-int screen_height() { return GetSystemMetrics(SM_CYSCREEN); }
+// The screen's size, asked once a run: under Wine the answer costs about 10 microseconds,
+// and the panel turns some forty widths a frame into scene units.
+int screen_width() {
+    if (gScene.iScreenWidth == 0) gScene.iScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+    return gScene.iScreenWidth;
+}
+int screen_height() {
+    if (gScene.iScreenHeight == 0) gScene.iScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+    return gScene.iScreenHeight;
+}
 
 // Pixels to scene units.
 double units_across(LONG pixels) {

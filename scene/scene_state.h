@@ -86,6 +86,7 @@ struct SceneState {
     GLuint auTextures[4];  // Moon, glow ring, flare glow, spare
     HFONT hDefaultFont, hBoldFont, hRegularFont;
     HFONT hCurrentFont;  // the one the text renderer draws with
+    int iScreenWidth, iScreenHeight;  // as the overlay read them first
     CreditFade credit;
     GLfloat afBackground[3];
     StarField stars;
