@@ -49,7 +49,7 @@ struct RasterSpot {
 struct TextAtlas {
     GLuint texture;
     bool unusable;  // no texture could be made: the texts go out as bitmaps
-    int width, height;
+    int width, height;  // set before its first use (a test's small atlas), kept if it fits
     int shelf_x, shelf_y, shelf_height;  // the open shelf
     unsigned generation;                 // 0 until the texture is made
     std::vector<RasterSpot> spots;

@@ -1,6 +1,6 @@
 // The overlay's text renderer on a real window and OpenGL context under Wine: every GDI
 // object a frame takes is given back in the same frame, fonts are made once, a failed
-// bitmap leaves the layout intact, and display list 1 stays the renderer's.
+// bitmap leaves the layout intact, and the text pass leaves OpenGL's state as it found it.
 #include "gdi_calls.h"
 #include "gl_window.h"
 #include "scene_settings.h"
