@@ -149,7 +149,7 @@ struct Case {
     int atlas_width, atlas_height;  // 0: the scene's own
 };
 
-// Moscow at a waxing gibbous Moon, evening: Moon and Sun both with rising and setting.
+// Moscow in the evening, a waxing gibbous Moon up.
 const DateRecord kInstant = {2024, 4, 18, 17, 30, 0, 0};
 
 class FramePixels : public testing::TestWithParam<Case> {
