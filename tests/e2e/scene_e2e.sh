@@ -96,7 +96,14 @@ perl -e 'local $/; open my $f, "<:raw", $ARGV[0] or die; my $b = <$f>;
   open my $g, ">:raw", $ARGV[1] or die; print $g $b' \
   "$(dirname -- "$0")/../../resources/moon_256x128.bmp" "$tmp/moon_negative.bmp"
 settings 0 0 0 -33.87 151.21
-reg add "$key" /v textures00 /t REG_SZ /d "Z:${tmp//\//\\}\\moon_negative.bmp" /f
+# A lost write here would leave the Moon untextured and the check below would blame the turn:
+# the value is read back, and written again if Wine dropped it.
+texture="Z:${tmp//\//\\}\\moon_negative.bmp"
+for ((try = 0; try < 3; try++)); do
+  reg add "$key" /v textures00 /t REG_SZ /d "$texture" /f
+  "${wine_run[@]}" reg query "$key" /v textures00 2>/dev/null | grep -qF moon_negative.bmp && break
+done
+((try < 3)) || fail "Sydney: textures00 could not be written"
 shoot sydney "2026-12-24 11:30:00" Australia/Sydney
 spot() {  # spot IMAGE X Y: mean grey of a 40x40 square around (X, Y)
   convert "$1" -crop 40x40+$(($2 - 20))+$(($3 - 20)) +repage -colorspace gray -format '%[fx:mean]' info:
