@@ -15,7 +15,17 @@ source "$(dirname -- "$0")/e2e_common.sh"
 key='HKCU\Software\Brindlecote\Corvelle\Setting'
 reg() { "${wine_run[@]}" reg "$@" >/dev/null 2>&1; }
 hex_double() { perl -e 'print unpack("H*", pack("d<", $ARGV[0]))' -- "$1"; }
-set_binary() { reg add "$key" /v "$1" /t REG_BINARY /d "$2" /f; }
+# set_value NAME TYPE DATA: the value in the settings key, read back and written again if Wine
+# dropped the write (seen once: the saver then ran without it and a check blamed the picture).
+set_value() {
+  local try
+  for ((try = 0; try < 3; try++)); do
+    reg add "$key" /v "$1" /t "$2" /d "$3" /f
+    reg query "$key" /v "$1" && return 0
+  done
+  fail "the settings value $1 could not be written"
+}
+set_binary() { set_value "$1" REG_BINARY "$2"; }
 
 # settings LANGUAGE SHOWSTAR SHOWTEXT [LATITUDE LONGITUDE]: a fresh key with these values.
 settings() {
@@ -96,14 +106,7 @@ perl -e 'local $/; open my $f, "<:raw", $ARGV[0] or die; my $b = <$f>;
   open my $g, ">:raw", $ARGV[1] or die; print $g $b' \
   "$(dirname -- "$0")/../../resources/moon_256x128.bmp" "$tmp/moon_negative.bmp"
 settings 0 0 0 -33.87 151.21
-# A lost write here would leave the Moon untextured and the check below would blame the turn:
-# the value is read back, and written again if Wine dropped it.
-texture="Z:${tmp//\//\\}\\moon_negative.bmp"
-for ((try = 0; try < 3; try++)); do
-  reg add "$key" /v textures00 /t REG_SZ /d "$texture" /f
-  "${wine_run[@]}" reg query "$key" /v textures00 2>/dev/null | grep -qF moon_negative.bmp && break
-done
-((try < 3)) || fail "Sydney: textures00 could not be written"
+set_value textures00 REG_SZ "Z:${tmp//\//\\}\\moon_negative.bmp"
 shoot sydney "2026-12-24 11:30:00" Australia/Sydney
 spot() {  # spot IMAGE X Y: mean grey of a 40x40 square around (X, Y)
   convert "$1" -crop 40x40+$(($2 - 20))+$(($3 - 20)) +repage -colorspace gray -format '%[fx:mean]' info:
