@@ -25,9 +25,9 @@ std::string string_resource(UINT id) {
     return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
-bool write_path_setting(const char* name, const char* file) {
+bool write_path_setting(Setting name, const char* file) {
     const std::string path = install_folder + file;
-    return write_setting_string(kSettingsSubkey, name, path.c_str(), path.size());
+    return write_setting_string(name, path.c_str(), path.size());
 }
 
 // Writes bytes under path + kPartSuffix and renames that over path once it is whole, so a
@@ -53,15 +53,15 @@ WriteResult write_whole_file(const std::string& path, const void* bytes, DWORD s
 }
 
 void write_values() {
-    write_path_setting("textures00", kImageName);
-    write_path_setting("textures01", "moon_256x128.bmp");
-    write_path_setting("places00", "town_en");
-    write_path_setting("places01", "town_ru");
+    write_path_setting(Setting::kTextures00, kImageName);
+    write_path_setting(Setting::kTextures01, "moon_256x128.bmp");
+    write_path_setting(Setting::kPlaces00, "town_en");
+    write_path_setting(Setting::kPlaces01, "town_ru");
     const std::int32_t language = text_block == kRussianBlock ? 1 : 0;
     const unsigned char on = 1;
-    write_setting(kSettingsSubkey, "Language", &language, sizeof language);
-    write_setting(kSettingsSubkey, "ShowStar", &on, sizeof on);
-    write_setting(kSettingsSubkey, "ShowText", &on, sizeof on);
+    write_setting(Setting::kLanguage, &language, sizeof language);
+    write_setting(Setting::kShowStar, &on, sizeof on);
+    write_setting(Setting::kShowText, &on, sizeof on);
 }
 
 void write_values_in_new_key() {

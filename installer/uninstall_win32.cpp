@@ -73,7 +73,7 @@ std::string installed_folder() {
 // system's default. Read only: nothing is created before the question is answered.
 int removal_text_block() {
     std::int32_t language = -1;
-    if (read_setting(kSettingsSubkey, "Language", &language, sizeof language) && (language == 0 || language == 1))
+    if (read_setting(Setting::kLanguage, &language, sizeof language) && (language == 0 || language == 1))
         return language == 1 ? kRussianBlock : kEnglishBlock;
     return default_text_block(LANGIDFROMLCID(GetThreadLocale()));
 }

@@ -16,40 +16,23 @@ constexpr const char* kTemplateTexts[] = {
 constexpr auto kTemplates = encode_texts<encoded_size(kTemplateTexts, 2, kCp1251)>(
     kTemplateTexts, 2, kCp1251);
 
-void read_texture_path(const char* name, char (&path)[kSettingPathSize]) {
-    if (!read_setting_string(kSettingsSubkey, name, path, sizeof path)) {
-        std::strcpy(path, "null");  // opens nothing: the Moon is drawn untextured
-    }
-    path[sizeof path - 1] = '\0';
-}
-
-void read_switch(const char* name, int& value) {
-    std::uint8_t byte = 1;
-    if (read_setting(kSettingsSubkey, name, &byte, 1)) value = byte;
-}
-
 }  // namespace
 
 void load_scene_settings(SceneState& s) {
-    text_block = text_block_for_language(read_language_setting(), text_block);
-
-    read_texture_path("textures00", s.szTexturePath[0]);
-    read_texture_path("textures01", s.szTexturePath[1]);
-    read_switch("ShowText", s.bShowText);
-    read_switch("ShowStar", s.bShowStars);
-
-    // A stored place outside the globe or not a number counts as missing.
-    double latitude = 0.0, longitude = 0.0;
-    if (read_setting(kSettingsSubkey, "Latitude", &latitude, sizeof latitude) &&
-        latitude_in_range(latitude)) {
-        s.dLatitude = latitude;
+    const SaverSettings stored = read_saver_settings();
+    text_block = text_block_for_language(stored.iLanguage, text_block);
+    static_assert(sizeof s.szTexturePath == sizeof stored.szTextures, "the same two paths");
+    std::memcpy(s.szTexturePath, stored.szTextures, sizeof s.szTexturePath);
+    s.bShowText = stored.bShowText;
+    s.bShowStars = stored.bShowStar;
+    if (stored.bLatitudeStored) {
+        s.dLatitude = stored.dLatitude;
     } else {
-        s.dLatitude = text_block == kEnglishBlock ? kDefaultLatitude : 55.0;
+        s.dLatitude = text_block == kEnglishBlock ? kDefaultLatitude : kSaverRussianLatitude;
         s.bPlaceNotSet = 1;
     }
-    if (read_setting(kSettingsSubkey, "Longitude", &longitude, sizeof longitude) &&
-        longitude_in_range(longitude)) {
-        s.dLongitude = longitude;
+    if (stored.bLongitudeStored) {
+        s.dLongitude = stored.dLongitude;
     } else {
         s.dLongitude = default_longitude();
         s.bPlaceNotSet = 1;

@@ -14,8 +14,8 @@ std::int32_t giCityCurrentRu = -1;
 
 void read_city_path(char (&path)[kSettingPathSize]) {
     path[0] = 0;
-    const char* name = text_block == kEnglishBlock ? "places00" : "places01";
-    if (!read_setting(kSettingsSubkey, name, path, sizeof path)) path[0] = 0;
+    const Setting name = text_block == kEnglishBlock ? Setting::kPlaces00 : Setting::kPlaces01;
+    if (!read_setting(name, path, sizeof path)) path[0] = 0;
 }
 
 CityFileResult load_city_list() {
@@ -25,9 +25,9 @@ CityFileResult load_city_list() {
     clear_city_table(gCities);
     giCityCurrentRu = -1;
     giCityCurrentEn = -1;
-    if (!read_setting(kSettingsSubkey, "CityCurrent_ru", &giCityCurrentRu, sizeof giCityCurrentRu))
+    if (!read_setting(Setting::kCityCurrentRu, &giCityCurrentRu, sizeof giCityCurrentRu))
         giCityCurrentRu = -1;
-    if (!read_setting(kSettingsSubkey, "CityCurrent_en", &giCityCurrentEn, sizeof giCityCurrentEn))
+    if (!read_setting(Setting::kCityCurrentEn, &giCityCurrentEn, sizeof giCityCurrentEn))
         giCityCurrentEn = -1;
     if (path[0] == 0) return kCityEmptyPath;
     // Files the program opens through the C library are binary from here on.
@@ -85,7 +85,7 @@ void fill_city_box() {
     if (position == -1) position = default_city_position(box);
     if (position == -1) position = 0;
     std::uint8_t place_other = 0;
-    read_setting(kSettingsSubkey, "PlaceOther", &place_other, sizeof place_other);
+    read_setting(Setting::kPlaceOther, &place_other, sizeof place_other);
     if (place_other == 0) select_entry(position);
 }
 
@@ -97,7 +97,7 @@ void select_city(int position) {
         if (find_city(box, widen(gCities.asName[i].c_str(), page).c_str()) != position) continue;
         std::int32_t& current = current_position();
         current = position;
-        write_setting(kSettingsSubkey, text_block == kEnglishBlock ? "CityCurrent_en" : "CityCurrent_ru", &current,
+        write_setting(text_block == kEnglishBlock ? Setting::kCityCurrentEn : Setting::kCityCurrentRu, &current,
                       sizeof current);
         gConfig.dLatitude = gCities.afLatitude[i];
         gConfig.dLongitude = gCities.afLongitude[i];

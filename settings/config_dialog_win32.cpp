@@ -17,13 +17,13 @@ namespace {
 
 constexpr std::size_t kFieldLimit = 18;
 
-void write_byte_setting(const char* name, std::uint8_t value) {
-    write_setting(kSettingsSubkey, name, &value, sizeof value);
+void write_byte_setting(Setting name, std::uint8_t value) {
+    write_setting(name, &value, sizeof value);
 }
 
 void write_place() {
-    write_setting(kSettingsSubkey, "Latitude", &gConfig.dLatitude, sizeof gConfig.dLatitude);
-    write_setting(kSettingsSubkey, "Longitude", &gConfig.dLongitude, sizeof gConfig.dLongitude);
+    write_setting(Setting::kLatitude, &gConfig.dLatitude, sizeof gConfig.dLatitude);
+    write_setting(Setting::kLongitude, &gConfig.dLongitude, sizeof gConfig.dLongitude);
 }
 
 void set_locale_for_block() { std::setlocale(LC_ALL, text_block == kEnglishBlock ? "English" : "Russian"); }
@@ -62,9 +62,9 @@ void coordinate_warning(int number) {
 }
 
 // A stored place outside the globe counts as missing.
-void read_stored_coordinate(const char* name, bool (*on_globe)(double), double& value) {
+void read_stored_coordinate(Setting name, bool (*on_globe)(double), double& value) {
     double stored = 0.0;
-    if (read_setting(kSettingsSubkey, name, &stored, sizeof stored) && on_globe(stored)) value = stored;
+    if (read_setting(name, &stored, sizeof stored) && on_globe(stored)) value = stored;
 }
 
 void start_dialog(HWND hDlg) {
@@ -72,17 +72,17 @@ void start_dialog(HWND hDlg) {
     set_language();
     init_texts();
     apply_dialog_texts(hDlg, gConfig.dLatitude, gConfig.dLongitude);
-    read_stored_coordinate("Latitude", latitude_in_range, gConfig.dLatitude);
-    read_stored_coordinate("Longitude", longitude_in_range, gConfig.dLongitude);
+    read_stored_coordinate(Setting::kLatitude, latitude_in_range, gConfig.dLatitude);
+    read_stored_coordinate(Setting::kLongitude, longitude_in_range, gConfig.dLongitude);
     show_coordinates();
     fill_city_box();
     const struct {
         int id;
-        const char* name;
-    } checks[] = {{IDC_SHOW_STARS, "ShowStar"}, {IDC_SHOW_TEXT, "ShowText"}};
+        Setting name;
+    } checks[] = {{IDC_SHOW_STARS, Setting::kShowStar}, {IDC_SHOW_TEXT, Setting::kShowText}};
     for (const auto& check : checks) {
         std::uint8_t value = 1;
-        read_setting(kSettingsSubkey, check.name, &value, sizeof value);
+        read_setting(check.name, &value, sizeof value);
         CheckDlgButton(hDlg, check.id, (value & 1) ? BST_CHECKED : BST_UNCHECKED);
     }
 }
@@ -90,7 +90,7 @@ void start_dialog(HWND hDlg) {
 void flip_hemisphere(int id, double& value, int positive_text, int negative_text) {
     value = -value;
     set_item_text(gTexts, text_block, gConfig.hDlg, id, value > 0 ? positive_text : negative_text);
-    write_byte_setting("PlaceOther", 1);
+    write_byte_setting(Setting::kPlaceOther, 1);
 }
 
 void run_command(int id, int notification) {
@@ -105,7 +105,7 @@ void run_command(int id, int notification) {
     case IDC_CITY_LIST:
         if (notification == CBN_SELCHANGE) {
             select_city(static_cast<int>(SendDlgItemMessageW(hDlg, IDC_CITY_LIST, CB_GETCURSEL, 0, 0)));
-            write_byte_setting("PlaceOther", 0);
+            write_byte_setting(Setting::kPlaceOther, 0);
         }
         break;
     case IDC_LAT_DEGREES:
@@ -116,7 +116,7 @@ void run_command(int id, int notification) {
     case IDC_LON_SECONDS:
         if (SendDlgItemMessageW(hDlg, id, EM_GETMODIFY, 0, 0)) {
             SendDlgItemMessageW(hDlg, id, EM_SETMODIFY, FALSE, 0);
-            write_byte_setting("PlaceOther", 1);
+            write_byte_setting(Setting::kPlaceOther, 1);
         }
         break;
     case IDC_LAT_HEMISPHERE:
@@ -126,10 +126,10 @@ void run_command(int id, int notification) {
         flip_hemisphere(id, gConfig.dLongitude, kTextEastern, kTextWestern);
         break;
     case IDC_SHOW_STARS:
-        write_byte_setting("ShowStar", IsDlgButtonChecked(hDlg, id) & 1);
+        write_byte_setting(Setting::kShowStar, IsDlgButtonChecked(hDlg, id) & 1);
         break;
     case IDC_SHOW_TEXT:
-        write_byte_setting("ShowText", IsDlgButtonChecked(hDlg, id) & 1);
+        write_byte_setting(Setting::kShowText, IsDlgButtonChecked(hDlg, id) & 1);
         break;
     case IDC_ADD_PLACE:
         add_place();
@@ -181,7 +181,7 @@ void apply_language_choice() {
     apply_dialog_texts(gConfig.hDlg, gConfig.dLatitude, gConfig.dLongitude);
     if (index == 0 || index == 1) {
         const std::int32_t language = static_cast<std::int32_t>(index);
-        write_setting(kSettingsSubkey, "Language", &language, sizeof language);
+        write_setting(Setting::kLanguage, &language, sizeof language);
     }
     fill_city_box();
 }

@@ -9,34 +9,35 @@
 
 namespace {
 
-struct ValueShape {
-    const char* name;
-    std::size_t size;  // 0: a path
+constexpr SettingShape kShapes[kSettingCount] = {
+    {"Language", SettingType::kNumber, 4},
+    {"ShowStar", SettingType::kNumber, 1},
+    {"ShowText", SettingType::kNumber, 1},
+    {"PlaceOther", SettingType::kNumber, 1},
+    {"Latitude", SettingType::kNumber, 8},
+    {"Longitude", SettingType::kNumber, 8},
+    {"CityCurrent_en", SettingType::kNumber, 4},
+    {"CityCurrent_ru", SettingType::kNumber, 4},
+    {"places00", SettingType::kPath, kSettingPathSize},
+    {"places01", SettingType::kPath, kSettingPathSize},
+    {"textures00", SettingType::kPath, kSettingPathSize},
+    {"textures01", SettingType::kPath, kSettingPathSize},
 };
-
-constexpr ValueShape kValues[] = {
-    {"Language", 4},       {"ShowStar", 1},       {"ShowText", 1},   {"PlaceOther", 1},
-    {"Latitude", 8},       {"Longitude", 8},      {"CityCurrent_en", 4}, {"CityCurrent_ru", 4},
-    {"places00", 0},       {"places01", 0},       {"textures00", 0}, {"textures01", 0},
-};
-
-const ValueShape* shape_of(const char* name) {
-    if (name == nullptr) return nullptr;
-    for (const ValueShape& v : kValues)
-        if (std::strcmp(v.name, name) == 0) return &v;
-    return nullptr;
-}
+static_assert(static_cast<int>(Setting::kTextures01) + 1 == kSettingCount, "one shape per value");
 
 }  // namespace
 
-std::size_t setting_value_size(const char* name) {
-    const ValueShape* v = shape_of(name);
-    return v ? v->size : 0;
-}
+const SettingShape& setting_shape(Setting value) { return kShapes[static_cast<int>(value)]; }
 
-bool is_path_setting(const char* name) {
-    const ValueShape* v = shape_of(name);
-    return v && v->size == 0;
+bool setting_named(const char* name, Setting& value) {
+    if (name == nullptr) return false;
+    for (int i = 0; i < kSettingCount; ++i) {
+        if (std::strcmp(kShapes[i].szName, name) == 0) {
+            value = static_cast<Setting>(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 int round_hours_half_up(double hours) {

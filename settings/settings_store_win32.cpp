@@ -1,6 +1,8 @@
 // The settings store on the registry of the current user.
 #include "settings_store.h"
 
+#include "ephemeris.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -9,9 +11,10 @@
 
 namespace {
 
-bool key_path(const char* subkey, char (&path)[MAX_PATH]) {
-    if (subkey == nullptr) return false;
-    const int n = std::snprintf(path, sizeof path, "%s%s", kSettingsKeyPrefix, subkey);
+bool gRefused[kSettingCount] = {};
+
+bool settings_path(char (&path)[MAX_PATH]) {
+    const int n = std::snprintf(path, sizeof path, "%s%s", kSettingsKeyPrefix, kSettingsSubkey);
     return n > 0 && static_cast<std::size_t>(n) < sizeof path;
 }
 
@@ -22,28 +25,45 @@ bool create_key(HKEY parent, const char* name, HKEY& key) {
 
 // The value fetched into scratch space of the caller's capacity; nothing of it reaches
 // the caller's buffer unless it passes every check.
-bool query(const char* subkey, const char* name, void* buffer, std::size_t capacity, bool string_only) {
+bool query(Setting value, void* buffer, std::size_t capacity, bool string_only) {
+    const SettingShape& shape = setting_shape(value);
     char path[MAX_PATH];
-    if (buffer == nullptr || capacity == 0 || capacity > 0x7FFFFFFF || !key_path(subkey, path)) return false;
+    if (buffer == nullptr || capacity == 0 || capacity > 0x7FFFFFFF || !settings_path(path)) return false;
     HKEY key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
     std::vector<unsigned char> scratch(capacity);
     DWORD type = 0;
     DWORD size = static_cast<DWORD>(capacity);
-    const LONG rc = RegQueryValueExA(key, name, nullptr, &type, scratch.data(), &size);
+    const LONG rc = RegQueryValueExA(key, shape.szName, nullptr, &type, scratch.data(), &size);
     RegCloseKey(key);
     if (rc != ERROR_SUCCESS || size > capacity) return false;
     if (string_only && type != REG_SZ) return false;
 
-    const std::size_t expected = setting_value_size(name);
-    if (expected != 0 && size != expected) return false;  // never half a double
-    if (is_path_setting(name) && std::memchr(scratch.data(), 0, size) == nullptr) {
+    if (shape.type == SettingType::kNumber && size != shape.size) return false;  // never half a double
+    if (shape.type == SettingType::kPath && std::memchr(scratch.data(), 0, size) == nullptr) {
         // A text stored without its zero: terminate it if there is room, else refuse it.
         if (size == capacity) return false;
         scratch[size++] = 0;
     }
     std::memcpy(buffer, scratch.data(), size);
     return true;
+}
+
+// The store's one write: every value reaches the registry through here.
+bool store(Setting value, DWORD type, const void* bytes, std::size_t size) {
+    char path[MAX_PATH];
+    if (gRefused[static_cast<int>(value)] || !settings_path(path)) return false;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return false;
+    const LONG rc = RegSetValueExA(key, setting_shape(value).szName, 0, type, static_cast<const BYTE*>(bytes),
+                                   static_cast<DWORD>(size));
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS;
+}
+
+void read_path(Setting value, bool string_only, const char* fallback, char (&path)[kSettingPathSize]) {
+    if (!query(value, path, sizeof path, string_only)) std::strcpy(path, fallback);
+    path[sizeof path - 1] = 0;
 }
 
 }  // namespace
@@ -59,46 +79,67 @@ bool ensure_settings_key() {
     if (!made_product) return false;
     RegCloseKey(product);
     char path[MAX_PATH];
-    if (!key_path(kSettingsSubkey, path) || !create_key(HKEY_CURRENT_USER, path, setting)) return false;
+    if (!settings_path(path) || !create_key(HKEY_CURRENT_USER, path, setting)) return false;
     RegCloseKey(setting);
     return true;
 }
 
-bool read_setting(const char* subkey, const char* name, void* buffer, std::size_t capacity) {
-    return query(subkey, name, buffer, capacity, false);
+bool read_setting(Setting value, void* buffer, std::size_t capacity) { return query(value, buffer, capacity, false); }
+
+bool read_setting_string(Setting value, void* buffer, std::size_t capacity) {
+    return query(value, buffer, capacity, true);
 }
 
-bool read_setting_string(const char* subkey, const char* name, void* buffer, std::size_t capacity) {
-    return query(subkey, name, buffer, capacity, true);
+bool write_setting(Setting value, const void* bytes, std::size_t size) {
+    const SettingShape& shape = setting_shape(value);
+    if (bytes == nullptr || shape.type != SettingType::kNumber || size != shape.size) return false;
+    return store(value, REG_BINARY, bytes, size);
 }
 
-bool write_setting(const char* subkey, const char* name, const void* bytes, std::size_t size) {
-    char path[MAX_PATH];
-    if (bytes == nullptr || size > 0x7FFFFFFF || !key_path(subkey, path)) return false;
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return false;
-    const LONG rc =
-        RegSetValueExA(key, name, 0, REG_BINARY, static_cast<const BYTE*>(bytes), static_cast<DWORD>(size));
-    RegCloseKey(key);
-    return rc == ERROR_SUCCESS;
+bool write_setting_string(Setting value, const char* text, std::size_t length) {
+    if (text == nullptr || setting_shape(value).type != SettingType::kPath || length >= 0x7FFFFFFF ||
+        text[length] != 0)
+        return false;
+    return store(value, REG_SZ, text, length + 1);
 }
 
-bool write_setting_string(const char* subkey, const char* name, const char* text, std::size_t length) {
-    char path[MAX_PATH];
-    if (text == nullptr || length >= 0x7FFFFFFF || text[length] != 0 || !key_path(subkey, path)) return false;
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return false;
-    const LONG rc = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                                   static_cast<DWORD>(length + 1));
-    RegCloseKey(key);
-    return rc == ERROR_SUCCESS;
-}
+void refuse_setting_write(Setting value, bool refused) { gRefused[static_cast<int>(value)] = refused; }
 
 std::int32_t read_language_setting() {
     std::int32_t language = 0;
-    if (!read_setting(kSettingsSubkey, "Language", &language, sizeof language))
-        write_setting(kSettingsSubkey, "Language", &language, sizeof language);
+    if (!read_setting(Setting::kLanguage, &language, sizeof language))
+        write_setting(Setting::kLanguage, &language, sizeof language);
     return language;
+}
+
+SaverSettings read_saver_settings() {
+    SaverSettings s = {};
+    s.iLanguage = read_language_setting();
+    const struct {
+        Setting value;
+        std::uint8_t& byte;
+        std::uint8_t fallback;
+    } switches[] = {{Setting::kShowStar, s.bShowStar, 1}, {Setting::kShowText, s.bShowText, 1},
+                    {Setting::kPlaceOther, s.bPlaceOther, 0}};
+    for (const auto& sw : switches) {
+        sw.byte = sw.fallback;
+        read_setting(sw.value, &sw.byte, 1);
+    }
+    // A stored place outside the globe or not a number counts as missing.
+    s.bLatitudeStored = read_setting(Setting::kLatitude, &s.dLatitude, 8) && latitude_in_range(s.dLatitude);
+    if (!s.bLatitudeStored) s.dLatitude = 0.0;
+    s.bLongitudeStored = read_setting(Setting::kLongitude, &s.dLongitude, 8) && longitude_in_range(s.dLongitude);
+    if (!s.bLongitudeStored) s.dLongitude = 0.0;
+    s.iCityCurrentEn = s.iCityCurrentRu = -1;
+    if (!read_setting(Setting::kCityCurrentEn, &s.iCityCurrentEn, 4)) s.iCityCurrentEn = -1;
+    if (!read_setting(Setting::kCityCurrentRu, &s.iCityCurrentRu, 4)) s.iCityCurrentRu = -1;
+    // City paths are read whatever their type; a texture path must be text, else
+    // "null" opens nothing and the Moon is drawn untextured.
+    read_path(Setting::kPlaces00, false, "", s.szPlaces[0]);
+    read_path(Setting::kPlaces01, false, "", s.szPlaces[1]);
+    read_path(Setting::kTextures00, true, "null", s.szTextures[0]);
+    read_path(Setting::kTextures01, true, "null", s.szTextures[1]);
+    return s;
 }
 
 double default_longitude() {

@@ -49,20 +49,22 @@ void fresh_settings(int language) {
         CopyFileA(path_of((std::string(name) + ".orig").c_str()).c_str(), path_of(name).c_str(), FALSE);
     }
     const std::string en = path_of("town_en"), ru = path_of("town_ru");
-    write_setting_string(kSettingsSubkey, "places00", en.c_str(), en.size());
-    write_setting_string(kSettingsSubkey, "places01", ru.c_str(), ru.size());
-    if (language >= 0) write_setting(kSettingsSubkey, "Language", &language, 4);
+    write_setting_string(Setting::kPlaces00, en.c_str(), en.size());
+    write_setting_string(Setting::kPlaces01, ru.c_str(), ru.size());
+    if (language >= 0) write_setting(Setting::kLanguage, &language, 4);
 }
 
 double setting_double(const char* name) {
     double value = NAN;
-    read_setting(kSettingsSubkey, name, &value, sizeof value);
+    Setting setting;
+    if (setting_named(name, setting)) read_setting(setting, &value, sizeof value);
     return value;
 }
 
 int setting_int(const char* name, std::size_t size) {
     std::int32_t value = -99;
-    if (!read_setting(kSettingsSubkey, name, &value, size)) return -99;
+    Setting setting;
+    if (!setting_named(name, setting) || !read_setting(setting, &value, size)) return -99;
     return size == 1 ? static_cast<std::uint8_t>(value) : value;
 }
 

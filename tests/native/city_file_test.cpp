@@ -416,14 +416,21 @@ TEST(Settings, ShapesAndLanguageCodes) {
         bool path;
     } values[] = {{"Language", 4, false},  {"ShowStar", 1, false},  {"ShowText", 1, false},
                   {"PlaceOther", 1, false}, {"Latitude", 8, false}, {"Longitude", 8, false},
-                  {"CityCurrent_en", 4, false}, {"CityCurrent_ru", 4, false}, {"places00", 0, true},
-                  {"places01", 0, true},    {"textures00", 0, true}, {"textures01", 0, true},
-                  {"Other", 0, false},      {"language", 0, false}};
+                  {"CityCurrent_en", 4, false}, {"CityCurrent_ru", 4, false},
+                  {"places00", kSettingPathSize, true}, {"places01", kSettingPathSize, true},
+                  {"textures00", kSettingPathSize, true}, {"textures01", kSettingPathSize, true}};
+    static_assert(sizeof values / sizeof values[0] == kSettingCount, "every value of the store");
     for (const auto& v : values) {
-        EXPECT_EQ(setting_value_size(v.name), v.size) << v.name;
-        EXPECT_EQ(is_path_setting(v.name), v.path) << v.name;
+        Setting setting;
+        ASSERT_TRUE(setting_named(v.name, setting)) << v.name;
+        const SettingShape& shape = setting_shape(setting);
+        EXPECT_STREQ(shape.szName, v.name);
+        EXPECT_EQ(shape.size, v.size) << v.name;
+        EXPECT_EQ(shape.type == SettingType::kPath, v.path) << v.name;
     }
-    EXPECT_EQ(setting_value_size(nullptr), 0u);
+    Setting setting;
+    for (const char* stranger : {"Other", "language", "", static_cast<const char*>(nullptr)})
+        EXPECT_FALSE(setting_named(stranger, setting)) << (stranger ? stranger : "null");
     EXPECT_EQ(text_block_for_language(0, kRussianBlock), kEnglishBlock);
     EXPECT_EQ(text_block_for_language(1, kEnglishBlock), kRussianBlock);
     EXPECT_EQ(text_block_for_language(2, kRussianBlock), kRussianBlock);

@@ -13,7 +13,7 @@ namespace {
 void write_marker() {
     ensure_settings_key();
     const unsigned char marker = 7;
-    write_setting(kSettingsSubkey, "ShowStar", &marker, sizeof marker);
+    write_setting(Setting::kShowStar, &marker, sizeof marker);
 }
 
 TEST(InstallerUserKey, DesktopUserIsThisUserWithoutElevation) {

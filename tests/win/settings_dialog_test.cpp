@@ -165,9 +165,9 @@ protected:
         _tzset();
         ConfigDialog::TearDown();
     }
-    static void set_path(const char* name, const std::string& path) {
+    static void set_path(Setting name, const std::string& path) {
         ASSERT_TRUE(ensure_settings_key());
-        ASSERT_TRUE(write_setting_string(kSettingsSubkey, name, path.c_str(), path.size()));
+        ASSERT_TRUE(write_setting_string(name, path.c_str(), path.size()));
     }
     // The city box filled from gCities, as the dialog fills it.
     HWND fill_box() {
@@ -187,12 +187,14 @@ protected:
 
 TEST_F(CityList, LoadsTheFileOfTheLanguageFromTheSettings) {
     const std::string folder = std::string(CORVELLE_RESOURCES) + "/";
-    set_path("places00", folder + "town_en");
-    set_path("places01", folder + "town_ru");
+    set_path(Setting::kPlaces00, folder + "town_en");
+    set_path(Setting::kPlaces01, folder + "town_ru");
     const std::int32_t five = 5;
-    ASSERT_TRUE(write_setting(kSettingsSubkey, "CityCurrent_en", &five, sizeof five));
+    ASSERT_TRUE(write_setting(Setting::kCityCurrentEn, &five, sizeof five));
     const short half = 7;
-    ASSERT_TRUE(write_setting(kSettingsSubkey, "CityCurrent_ru", &half, sizeof half));  // malformed
+    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, "SOFTWARE\\Brindlecote\\Corvelle\\Setting", "CityCurrent_ru",
+                              REG_BINARY, &half, sizeof half),
+              ERROR_SUCCESS);  // malformed
 
     text_block = kEnglishBlock;
     EXPECT_EQ(load_city_list(), kCityOk);
@@ -209,17 +211,17 @@ TEST_F(CityList, NoPathOrAnOverlongOneGivesAnEmptyList) {
     EXPECT_EQ(load_city_list(), kCityEmptyPath);  // and the key now exists
     EXPECT_EQ(gCities.nCities, 0);
     EXPECT_EQ(giCityCurrentEn, -1);
-    set_path("places00", "C:\\" + std::string(kSettingPathSize, 'x'));
+    set_path(Setting::kPlaces00, "C:\\" + std::string(kSettingPathSize, 'x'));
     EXPECT_EQ(load_city_list(), kCityEmptyPath);
-    set_path("places00", "C:\\no\\such\\town_en");
+    set_path(Setting::kPlaces00, "C:\\no\\such\\town_en");
     EXPECT_EQ(load_city_list(), kCityNoFile);
     EXPECT_EQ(gCities.nCities, 0);
 }
 
 TEST_F(CityList, DefaultCityOfTheStandardZone) {
     const std::string folder = std::string(CORVELLE_RESOURCES) + "/";
-    set_path("places00", folder + "town_en");
-    set_path("places01", folder + "town_ru");
+    set_path(Setting::kPlaces00, folder + "town_en");
+    set_path(Setting::kPlaces01, folder + "town_ru");
     const struct {
         const char* tz;  // the C library's form: a three-letter name, hours west of UTC
         int block;

@@ -8,7 +8,6 @@
 
 namespace {
 
-const char* kSubkey = "Setting";
 const char* kKey = "SOFTWARE\\Brindlecote\\Corvelle\\Setting";
 
 class SettingsStore : public ::testing::Test {
@@ -41,70 +40,81 @@ protected:
 
 TEST_F(SettingsStore, WritesNeedTheKeyWhichEnsureCreates) {
     const std::int32_t one = 1;
-    EXPECT_FALSE(write_setting(kSubkey, "Language", &one, sizeof one));
-    EXPECT_FALSE(write_setting_string(kSubkey, "places00", "C:\\x", 4));
+    EXPECT_FALSE(write_setting(Setting::kLanguage, &one, sizeof one));
+    EXPECT_FALSE(write_setting_string(Setting::kPlaces00, "C:\\x", 4));
     EXPECT_FALSE(key_exists(kKey));
 
     ASSERT_TRUE(ensure_settings_key());
     EXPECT_TRUE(ensure_settings_key());  // opening what exists is fine
-    ASSERT_TRUE(write_setting(kSubkey, "Language", &one, sizeof one));
+    ASSERT_TRUE(write_setting(Setting::kLanguage, &one, sizeof one));
     std::int32_t language = 0;
-    ASSERT_TRUE(read_setting(kSubkey, "Language", &language, sizeof language));
+    ASSERT_TRUE(read_setting(Setting::kLanguage, &language, sizeof language));
     EXPECT_EQ(language, 1);
     DWORD size = 0;
     EXPECT_EQ(stored_type("Language", size), static_cast<DWORD>(REG_BINARY));
     EXPECT_EQ(size, 4u);
 
-    ASSERT_TRUE(write_setting_string(kSubkey, "places00", "C:\\Corvelle\\town_en", 19));
+    ASSERT_TRUE(write_setting_string(Setting::kPlaces00, "C:\\Corvelle\\town_en", 19));
     EXPECT_EQ(stored_type("places00", size), static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(size, 20u);
     const char unterminated[4] = {'a', 'b', 'c', 'd'};
-    EXPECT_FALSE(write_setting_string(kSubkey, "places01", unterminated, 3));
+    EXPECT_FALSE(write_setting_string(Setting::kPlaces01, unterminated, 3));
+}
+
+TEST_F(SettingsStore, WritesHoldToTheShapeAndCanBeRefused) {
+    ASSERT_TRUE(ensure_settings_key());
+    const float half = 55.0f;
+    const double latitude = 55.0;
+    EXPECT_FALSE(write_setting(Setting::kLatitude, &half, sizeof half));  // never half a double
+    EXPECT_FALSE(write_setting(Setting::kPlaces00, &latitude, sizeof latitude));
+    EXPECT_FALSE(write_setting_string(Setting::kLanguage, "1", 1));
+
+    refuse_setting_write(Setting::kLatitude, true);
+    EXPECT_FALSE(write_setting(Setting::kLatitude, &latitude, sizeof latitude));
+    EXPECT_TRUE(write_setting(Setting::kLongitude, &latitude, sizeof latitude));
+    refuse_setting_write(Setting::kLatitude, false);
+    ASSERT_TRUE(write_setting(Setting::kLatitude, &latitude, sizeof latitude));
+    double stored = 0.0;
+    ASSERT_TRUE(read_setting(Setting::kLatitude, &stored, sizeof stored));
+    EXPECT_EQ(stored, 55.0);
 }
 
 TEST_F(SettingsStore, MissingKeyOrValueLeavesTheDefault) {
     double latitude = 40.0;
-    EXPECT_FALSE(read_setting(kSubkey, "Latitude", &latitude, sizeof latitude));
+    EXPECT_FALSE(read_setting(Setting::kLatitude, &latitude, sizeof latitude));
     EXPECT_EQ(latitude, 40.0);
     ASSERT_TRUE(ensure_settings_key());
-    EXPECT_FALSE(read_setting(kSubkey, "Latitude", &latitude, sizeof latitude));
-    EXPECT_FALSE(read_setting_string(kSubkey, "textures00", &latitude, sizeof latitude));
+    EXPECT_FALSE(read_setting(Setting::kLatitude, &latitude, sizeof latitude));
+    EXPECT_FALSE(read_setting_string(Setting::kTextures00, &latitude, sizeof latitude));
     EXPECT_EQ(latitude, 40.0);
-    EXPECT_FALSE(read_setting("NoSuchSubkey", "Latitude", &latitude, sizeof latitude));
 }
 
 TEST_F(SettingsStore, ValuesOfTheWrongShapeLeaveTheDefault) {
     const unsigned char sixteen[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     const float four = 55.0f;
-    put("Blob", REG_BINARY, sixteen, sizeof sixteen);
     put("Latitude", REG_BINARY, &four, sizeof four);  // half a double
     put("Language", REG_BINARY, sixteen, 8);
     put("ShowStar", REG_BINARY, sixteen, 4);
 
-    unsigned char buffer[8];
-    std::memset(buffer, 0xAA, sizeof buffer);
-    EXPECT_FALSE(read_setting(kSubkey, "Blob", buffer, sizeof buffer));  // too large
-    for (unsigned char b : buffer) EXPECT_EQ(b, 0xAA);
-
     double latitude = 40.0;
-    EXPECT_FALSE(read_setting(kSubkey, "Latitude", &latitude, sizeof latitude));
+    EXPECT_FALSE(read_setting(Setting::kLatitude, &latitude, sizeof latitude));
     EXPECT_EQ(latitude, 40.0);
     std::int32_t language = 0;
-    EXPECT_FALSE(read_setting(kSubkey, "Language", &language, sizeof language));
+    EXPECT_FALSE(read_setting(Setting::kLanguage, &language, sizeof language));
     EXPECT_EQ(language, 0);
     unsigned char star[4] = {1, 1, 1, 1};
-    EXPECT_FALSE(read_setting(kSubkey, "ShowStar", star, sizeof star));
+    EXPECT_FALSE(read_setting(Setting::kShowStar, star, sizeof star));
     EXPECT_EQ(star[0], 1);
 
     put("Longitude", REG_SZ, "37.62", 6);  // a text where a double belongs
     double longitude = 15.0;
-    EXPECT_FALSE(read_setting(kSubkey, "Longitude", &longitude, sizeof longitude));
+    EXPECT_FALSE(read_setting(Setting::kLongitude, &longitude, sizeof longitude));
     EXPECT_EQ(longitude, 15.0);
 
     const unsigned char zero = 0;
     put("ShowStar", REG_BINARY, &zero, 1);
     unsigned char show = 1;
-    ASSERT_TRUE(read_setting(kSubkey, "ShowStar", &show, 1));
+    ASSERT_TRUE(read_setting(Setting::kShowStar, &show, 1));
     EXPECT_EQ(show, 0);
 }
 
@@ -114,15 +124,15 @@ TEST_F(SettingsStore, TypesAreCheckedOnlyByTheStringRead) {
     put("places00", REG_SZ, path, sizeof path);
 
     char buffer[kSettingPathSize] = "null";
-    EXPECT_FALSE(read_setting_string(kSubkey, "textures00", buffer, sizeof buffer));
+    EXPECT_FALSE(read_setting_string(Setting::kTextures00, buffer, sizeof buffer));
     EXPECT_STREQ(buffer, "null");
-    ASSERT_TRUE(read_setting(kSubkey, "textures00", buffer, sizeof buffer));  // no type check
+    ASSERT_TRUE(read_setting(Setting::kTextures00, buffer, sizeof buffer));  // no type check
     EXPECT_STREQ(buffer, path);
     std::strcpy(buffer, "null");
-    ASSERT_TRUE(read_setting_string(kSubkey, "places00", buffer, sizeof buffer));
+    ASSERT_TRUE(read_setting_string(Setting::kPlaces00, buffer, sizeof buffer));
     EXPECT_STREQ(buffer, path);
     std::strcpy(buffer, "");
-    ASSERT_TRUE(read_setting(kSubkey, "places00", buffer, sizeof buffer));
+    ASSERT_TRUE(read_setting(Setting::kPlaces00, buffer, sizeof buffer));
     EXPECT_STREQ(buffer, path);
 }
 
@@ -136,14 +146,14 @@ TEST_F(SettingsStore, PathsUpTo300BytesWithTheirZero) {
 
     char buffer[kSettingPathSize + 8];
     std::memset(buffer, '#', sizeof buffer);
-    ASSERT_TRUE(read_setting(kSubkey, "places00", buffer, kSettingPathSize));
+    ASSERT_TRUE(read_setting(Setting::kPlaces00, buffer, kSettingPathSize));
     EXPECT_EQ(std::string(buffer), exact);
     std::memset(buffer, '#', sizeof buffer);
     buffer[0] = 0;
-    EXPECT_FALSE(read_setting(kSubkey, "places01", buffer, kSettingPathSize));
+    EXPECT_FALSE(read_setting(Setting::kPlaces01, buffer, kSettingPathSize));
     EXPECT_EQ(buffer[0], 0);
     EXPECT_EQ(buffer[1], '#');
-    ASSERT_TRUE(read_setting_string(kSubkey, "textures00", buffer, kSettingPathSize));
+    ASSERT_TRUE(read_setting_string(Setting::kTextures00, buffer, kSettingPathSize));
     EXPECT_EQ(std::string(buffer), exact);
 }
 
@@ -156,13 +166,13 @@ TEST_F(SettingsStore, PathsWithoutTheirZeroAreTerminatedOrRefused) {
 
     char buffer[kSettingPathSize + 8];
     std::memset(buffer, '#', sizeof buffer);
-    ASSERT_TRUE(read_setting(kSubkey, "places00", buffer, kSettingPathSize));
+    ASSERT_TRUE(read_setting(Setting::kPlaces00, buffer, kSettingPathSize));
     EXPECT_EQ(std::string(buffer), almost);
     std::strcpy(buffer, "kept");
-    EXPECT_FALSE(read_setting(kSubkey, "places01", buffer, kSettingPathSize));
+    EXPECT_FALSE(read_setting(Setting::kPlaces01, buffer, kSettingPathSize));
     EXPECT_STREQ(buffer, "kept");
     std::memset(buffer, '#', sizeof buffer);
-    ASSERT_TRUE(read_setting_string(kSubkey, "textures01", buffer, kSettingPathSize));
+    ASSERT_TRUE(read_setting_string(Setting::kTextures01, buffer, kSettingPathSize));
     EXPECT_STREQ(buffer, "C:\\m.bmp");
 }
 
