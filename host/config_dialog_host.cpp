@@ -2,13 +2,14 @@
 // own dialog procedure.
 #include "host_internal.h"
 
+#include <commctrl.h>
+
+#include "config_dialog.h"
 #include "config_dialog_ids.h"
 
 #define HOST_MODULE "sswproc"
 
 namespace {
-
-BOOL gbDialogPainted = FALSE;
 
 // These go to the run's palette handler, never to the settings' procedure. No palette is
 // made in this run, so the handler answers 0.
@@ -32,12 +33,6 @@ INT_PTR CALLBACK host_dialog_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lP
         }
         break;
     }
-    case WM_PAINT:
-        if (!gbDialogPainted) {
-            gbDialogPainted = TRUE;
-            if (!scene_dialog_first_paint(hDlg)) SendMessageW(hDlg, WM_CLOSE, 0, 0);
-        }
-        break;
     default:
         break;
     }
@@ -47,6 +42,9 @@ INT_PTR CALLBACK host_dialog_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lP
 }  // namespace
 
 int show_configuration_dialog(HWND hwndParent) {
+    // The dialog's controls come from the common controls of the manifest's version.
+    const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
     const INT_PTR result =
         DialogBoxParamW(ghInstance, MAKEINTRESOURCEW(IDD_CONFIG), hwndParent, host_dialog_proc, 0);
     return static_cast<int>(result);

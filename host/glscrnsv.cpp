@@ -201,7 +201,6 @@ int run_saver(RunMode mode, HWND hwndParam, const char* pszParam) {
 }
 
 int run_configuration(HWND hwndParent) {
-    if (!scene_dialog_setup(ghInstance)) return 0;
     HostContext host = {};
     map_clear(host.map);
     host.mode = RunConfigure;

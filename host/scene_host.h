@@ -52,8 +52,5 @@ int host_primary_dpi();   // dots per inch of the primary monitor (96 at 100 %)
 
 // ---- provided by the scene
 SceneContext* scene_setup();                   // once per run, before any window exists
-BOOL scene_dialog_setup(HINSTANCE hInstance);  // before the configuration dialog opens
-BOOL scene_dialog_first_paint(HWND hDlg);      // on the dialog's first paint
-// The configuration dialog's own procedure: the host's dialog procedure hands it every
-// message but the palette ones. 1 for a handled command, else 0.
-INT_PTR config_dialog_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// The configuration run needs no scene: the host shows the dialog of config_dialog.h,
+// which every saver program links (the real one, or a test saver's own).

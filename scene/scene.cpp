@@ -7,8 +7,6 @@
 
 #include "ephemeris.h"
 
-#include <commctrl.h>
-
 #include <cmath>
 #include <cstring>
 
@@ -108,9 +106,3 @@ SceneContext* scene_setup() {
     return &gSceneContext;
 }
 
-BOOL scene_dialog_setup(HINSTANCE) { return TRUE; }
-
-BOOL scene_dialog_first_paint(HWND) {
-    InitCommonControls();
-    return TRUE;
-}

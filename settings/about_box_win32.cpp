@@ -1,5 +1,5 @@
 // The About box: the product, a rights notice and two links to the maker.
-#include "config_dialog_win32.h"
+#include "config_dialog_internal.h"
 
 #include "about_box_ids.h"
 #include "maker.h"

@@ -1,6 +1,6 @@
 // The configuration dialog's city list: its file from the settings, the default city
 // of the system's time zone, and the list box with choosing, adding and deleting places.
-#include "config_dialog_win32.h"
+#include "config_dialog_internal.h"
 
 #include "config_dialog_ids.h"
 

@@ -1,6 +1,6 @@
 // The configuration dialog: its start, its commands, the coordinate fields and the
 // language switch. Settings are written the moment the user changes them.
-#include "config_dialog_win32.h"
+#include "config_dialog_internal.h"
 
 #include "config_dialog_ids.h"
 #include "ephemeris.h"

@@ -1,6 +1,7 @@
 // A small scene for testing the host on its own: it clears to a known colour and draws
 // a white square in the middle; in the preview it draws every second tick, as a scene
 // that skips work there does.
+#include "config_dialog.h"
 #include "scene_host.h"
 
 #include <GL/gl.h>
@@ -42,9 +43,6 @@ SceneContext* scene_setup() {
     gScene.iDepthKind = 1;
     return &gScene;
 }
-
-BOOL scene_dialog_setup(HINSTANCE) { return TRUE; }
-BOOL scene_dialog_first_paint(HWND) { return TRUE; }
 
 // The test saver carries no dialog resource; should one open, OK and Cancel end it.
 INT_PTR config_dialog_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM) {

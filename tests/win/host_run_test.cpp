@@ -1,6 +1,7 @@
 // The host's runs inside this process, with a scene that the test scripts: the hooks'
 // contract, the viewport, minimising, skipped frames, the close rules of each mode, the
 // password check of the Windows 95 family, the switches and the pixel-format choice.
+#include "config_dialog.h"
 #include "host_internal.h"
 
 #include <GL/gl.h>
@@ -15,7 +16,6 @@ namespace {
 
 SceneContext gScene;
 bool gbNullScene = false;
-int gnDialogSetup = 0;
 
 struct SceneLog {
     int nInit = 0;
@@ -483,11 +483,9 @@ TEST(HostDispatch, SwitchesThatCannotRunEndWithMinusOne) {
 }
 
 // The configuration run on the real dialog template: the dialog's object stands in the
-// map without owning the window, the first paint of the process calls the scene once,
-// palette messages stop at the host, and OK ends with 1, Cancel with 2.
+// map without owning the window, palette messages stop at the host, and OK ends with 1, Cancel with 2.
 struct DialogLog {
     int nDialogs = 0;
-    int nFirstPaint = 0;
     int nPaletteSeen = 0;
     int nObjectWrong = 0;
 };
@@ -502,14 +500,11 @@ TEST(HostDispatch, ConfigurationRunsTheDialogAndEndsWithItsCommand) {
         int iExit;
     } cases[] = {{"", IDOK, 1}, {"/c", IDCANCEL, 2}, {"-C:123456", IDOK, 1}, {"  ", IDCANCEL, 2}};
     for (const auto& c : cases) {
-        const int nBefore = gnDialogSetup;
         gwEndCommand = c.wEnd;
         EXPECT_EQ(dispatch_command_line(GetModuleHandleA(nullptr), c.line), c.iExit) << '"' << c.line << '"';
-        EXPECT_EQ(gnDialogSetup, nBefore + 1) << '"' << c.line << '"';
         EXPECT_EQ(gpHost, nullptr);
     }
     EXPECT_EQ(gDialog.nDialogs, 4);
-    EXPECT_EQ(gDialog.nFirstPaint, 1);  // once per process
     EXPECT_EQ(gDialog.nPaletteSeen, 0);
     EXPECT_EQ(gDialog.nObjectWrong, 0);
 }
@@ -603,16 +598,6 @@ SceneContext* scene_setup() {
     return gbNullScene ? nullptr : &gScene;
 }
 
-BOOL scene_dialog_setup(HINSTANCE) {
-    ++gnDialogSetup;
-    return TRUE;
-}
-
-BOOL scene_dialog_first_paint(HWND) {
-    ++gDialog.nFirstPaint;
-    return TRUE;
-}
-
 INT_PTR config_dialog_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM) {
     switch (uMsg) {
     case WM_INITDIALOG: {
@@ -631,7 +616,7 @@ INT_PTR config_dialog_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM) {
         ++gDialog.nPaletteSeen;
         return 0;
     case WM_PAINT:
-        // Painted, so the first-paint call has been made: now end as the case wants.
+        // Shown and painted: now end as the case wants.
         PostMessageA(hDlg, WM_COMMAND, gwEndCommand, 0);
         return 0;
     case WM_COMMAND:

@@ -1,7 +1,7 @@
 // Texts on the real configuration dialog (resource 2003), the city list from the settings
 // and the default city of the C library's time zone, and our code pages against Windows'.
 #include "config_dialog_ids.h"
-#include "settings_win32.h"
+#include "config_dialog_internal.h"
 #include "text_table_win32.h"
 #include "wide_text_win32.h"
 

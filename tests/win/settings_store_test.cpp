@@ -1,5 +1,8 @@
 // The settings store on Wine's real registry: HKEY_CURRENT_USER of the tree's own prefix.
-#include "settings_win32.h"
+#include "settings_store.h"
+#include "texts.h"
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 

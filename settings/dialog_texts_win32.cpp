@@ -1,6 +1,6 @@
 // Texts onto the configuration dialog's controls.
 #include "config_dialog_ids.h"
-#include "settings_win32.h"
+#include "config_dialog_internal.h"
 #include "text_table_win32.h"
 #include "wide_text_win32.h"
 

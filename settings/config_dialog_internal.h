@@ -1,11 +1,37 @@
-// The configuration dialog (resource 2003), its city list and its About box (resource
-// 102). The host's dialog procedure hands every message to config_dialog_proc.
+// Inside the configuration dialog (resource 2003), its city list and its About box
+// (resource 102): what its own files share. The host sees only config_dialog.h.
 #pragma once
 
+#include "city_file.h"
 #include "city_messages.h"
-#include "settings_win32.h"
+#include "config_dialog.h"
+#include "settings_store.h"
 #include "text_table_win32.h"
+#include "texts.h"
 #include "wide_text_win32.h"
+
+#include <windows.h>
+
+// Every localized text of the configuration dialog; the hemisphere buttons follow the
+// signs of latitude and longitude (0 counts as southern and western).
+void apply_dialog_texts(HWND dialog, double latitude, double longitude);
+
+// The city list of the current language, loaded by the path in "places00" (English) or
+// "places01" (Russian), and the remembered positions of both lists (-1 when missing).
+extern CityTable gCities;
+extern std::int32_t giCityCurrentEn;
+extern std::int32_t giCityCurrentRu;
+// Loads gCities for text_block. kCityNoFile also when the settings key cannot be made
+// (the table then stays as it was); an empty or unreadable path gives an empty list.
+CityFileResult load_city_list();
+// The path of the current language's city file ("" when missing or malformed).
+void read_city_path(char (&path)[kSettingPathSize]);
+
+// Whole hours east of UTC of the C library's standard time (its _tzset view of the zone).
+int standard_zone_hours();
+// Position in the dialog's sorted city box of the time zone's default city, or -1.
+int default_city_position(HWND city_box);
+
 
 // The dialog's state: its window and the observer's place shown in it (degrees, north
 // and east positive; 55°08' N 60°08' E until settings or a city say otherwise).
@@ -15,9 +41,6 @@ struct ConfigDialog {
     double dLongitude;
 };
 extern ConfigDialog gConfig;
-
-// 1 for a handled command; 0 for everything else, which gets the default handling.
-INT_PTR config_dialog_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 // "Language" into the language box, text_block and the C library's locale.
 void set_language();
