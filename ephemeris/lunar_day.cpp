@@ -22,10 +22,10 @@ enum TextShape {
 // The moonrise within the local day from day_start, or found (the search's value) when
 // there is none. Where the iteration gives no rising in the day, it may have missed one
 // near the polar circles, so the day is scanned for a crossing.
-double moonrise_of_day(const DateRecord& day_start, double found) {
+double moonrise_of_day(const DateRecord& day_start, const ObserverPlace& place, double found) {
     const double d = days_since_j2000(day_start);
     if (d <= found && found < d + 1.0) return found;
-    const double crossing = scan_rise_set(day_start, kMoon).rise;
+    const double crossing = scan_rise_set(day_start, place, kMoon).rise;
     return crossing != kNoCrossing ? crossing : found;
 }
 
@@ -67,15 +67,15 @@ double find_new_moon(const DateRecord& from) {
     return instant;
 }
 
-LunarDayPlan plan_lunar_day(const DateRecord& now) {
+LunarDayPlan plan_lunar_day(const DateRecord& now, const Observer& observer) {
     LunarDayPlan plan = {};
     plan.text[0] = '\0';
 
     // Today's local midnight.
     DateRecord local = now;
-    local.hour += local_offset_hours;
+    local.hour += observer.offset_hours;
     normalise_date(local);
-    DateRecord R = local_day_start(local.year, local.month, local.day);
+    DateRecord R = local_day_start(local.year, local.month, local.day, observer.offset_hours);
     normalise_date(R);
     plan.d_mid = days_since_j2000(R);
 
@@ -88,15 +88,16 @@ LunarDayPlan plan_lunar_day(const DateRecord& now) {
 
     // The local day on which the last new moon fell.
     date_from_days(new_moon, R);
-    R.hour += local_offset_hours;
+    R.hour += observer.offset_hours;
     normalise_date(R);
-    R.hour = -local_offset_hours;
+    R.hour = -observer.offset_hours;
     R.minute = R.second = 0.0;
     normalise_date(R);
     double d_R = days_since_j2000(R);
 
     // A moonrise that is not a number (no valid place) leaves nothing to count.
-    double rise = moonrise_of_day(R, find_rise_set(R, kMoon, true).rise);
+    const ObserverPlace& place = observer.place;
+    double rise = moonrise_of_day(R, place, find_rise_set(R, place, kMoon, true).rise);
     if (std::isnan(rise)) return plan;
     int n = rise > new_moon ? 2 : 1;
     // Each later day's moonrise begins a lunar day. A day on which the Moon stays up or
@@ -105,7 +106,7 @@ LunarDayPlan plan_lunar_day(const DateRecord& now) {
         R.day += 1.0;
         normalise_date(R);
         d_R = days_since_j2000(R);
-        rise = moonrise_of_day(R, find_rise_set(R, kMoon, false).rise);
+        rise = moonrise_of_day(R, place, find_rise_set(R, place, kMoon, false).rise);
         if (std::isnan(rise)) return plan;
         if (d_R <= rise && rise < d_R + 1.0) n = n + 1;
     }
@@ -166,8 +167,8 @@ int pick_lunar_day(const LunarDayPlan& plan, double now_days) {
     }
 }
 
-int lunar_day(const DateRecord& now, char* text, std::size_t size) {
-    const LunarDayPlan plan = plan_lunar_day(now);
+int lunar_day(const DateRecord& now, const Observer& observer, char* text, std::size_t size) {
+    const LunarDayPlan plan = plan_lunar_day(now, observer);
     if (size > 0) std::snprintf(text, size, "%s", plan.text);
     return pick_lunar_day(plan, days_since_j2000(now));
 }

@@ -15,6 +15,6 @@ struct LunarDayPlan {
     char text[kLunarDayTextSize];
 };
 
-// The local day is that of now's date after adding local_offset_hours.
-LunarDayPlan plan_lunar_day(const DateRecord& now);
+// The local day is that of now's date after adding the observer's offset.
+LunarDayPlan plan_lunar_day(const DateRecord& now, const Observer& observer);
 int pick_lunar_day(const LunarDayPlan& plan, double now_days);

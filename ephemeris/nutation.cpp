@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-ObserverPlace gObserver = {kDefaultLatitude, 0.0};
-
 namespace {
 
 // 1980 IAU theory of nutation (Seidelmann 1982; Explanatory Supplement to the
@@ -323,17 +321,18 @@ EquatorialPlace ecliptic_to_equatorial(double lambda, double beta, double epsilo
     return place;
 }
 
-HorizontalPlace equatorial_to_horizontal(double alpha, double delta, double theta) {
-    const double phi = gObserver.dLatitude * kRadPerDeg;
+HorizontalPlace equatorial_to_horizontal(double alpha, double delta, double theta,
+                                         const ObserverPlace& place) {
+    const double phi = place.dLatitude * kRadPerDeg;
     const double H = (theta - alpha) * kRadPerDeg;
     const double dl = delta * kRadPerDeg;
-    HorizontalPlace place;
-    place.altitude = clamped_asin(std::sin(phi) * std::sin(dl) +
-                                  std::cos(phi) * std::cos(dl) * std::cos(H)) *
-                     kDegPerRad;
-    place.azimuth = reduce_degrees(
+    HorizontalPlace sky;
+    sky.altitude = clamped_asin(std::sin(phi) * std::sin(dl) +
+                                std::cos(phi) * std::cos(dl) * std::cos(H)) *
+                   kDegPerRad;
+    sky.azimuth = reduce_degrees(
         std::atan2(std::sin(H) * std::cos(dl),
                    std::sin(phi) * std::cos(H) * std::cos(dl) - std::cos(phi) * std::sin(dl)) *
         kDegPerRad);
-    return place;
+    return sky;
 }

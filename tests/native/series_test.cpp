@@ -133,29 +133,25 @@ TEST(Frames, EclipticToEquatorial) {
 }
 
 TEST(Frames, EquatorialToHorizontal) {
-    const ObserverPlace saved = gObserver;
-    gObserver = {52.0, 0.0};
+    const ObserverPlace place = {52.0, 0.0};
     // On the meridian south of the zenith: azimuth 0 (south), altitude 90 - phi + delta.
-    HorizontalPlace h = equatorial_to_horizontal(100.0, 20.0, 100.0);
+    HorizontalPlace h = equatorial_to_horizontal(100.0, 20.0, 100.0, place);
     EXPECT_NEAR(h.azimuth, 0.0, 1e-9);
     EXPECT_NEAR(h.altitude, 90.0 - 52.0 + 20.0, 1e-9);
     // Below the pole: azimuth 180 (north).
-    h = equatorial_to_horizontal(100.0, 60.0, 280.0);
+    h = equatorial_to_horizontal(100.0, 60.0, 280.0, place);
     EXPECT_NEAR(h.azimuth, 180.0, 1e-9);
     EXPECT_NEAR(h.altitude, 60.0 - (90.0 - 52.0), 1e-9);
     // Six hours west of the meridian on the equator: west of south.
-    h = equatorial_to_horizontal(0.0, 0.0, 90.0);
+    h = equatorial_to_horizontal(0.0, 0.0, 90.0, place);
     EXPECT_NEAR(h.azimuth, 90.0, 1e-9);
     EXPECT_NEAR(h.altitude, 0.0, 1e-9);
     // A body in the zenith stays defined (the sine may round past 1).
-    gObserver = {33.3, 0.0};
-    h = equatorial_to_horizontal(10.0, 33.3, 10.0);
+    h = equatorial_to_horizontal(10.0, 33.3, 10.0, {33.3, 0.0});
     EXPECT_FALSE(std::isnan(h.altitude));
     EXPECT_NEAR(h.altitude, 90.0, 1e-6);
-    gObserver = {90.0, 0.0};
-    h = equatorial_to_horizontal(10.0, 90.0, 123.0);
+    h = equatorial_to_horizontal(10.0, 90.0, 123.0, {90.0, 0.0});
     EXPECT_FALSE(std::isnan(h.altitude));
-    gObserver = saved;
 }
 
 // The one range check of the saver's places (city files, stored settings, the tool's
