@@ -121,14 +121,6 @@ DayResults compute_day(const DateRecord& now, const Observer& observer,
     return day;
 }
 
-// Azimuth from [0, 360) into (-180, 180].
-double signed_azimuth(double a) {
-    a = std::fmod(a, 360.0);
-    if (a >= 180) a -= 360.0;
-    if (a <= -180) a += 360.0;
-    return a;
-}
-
 void fill_almanac(DateRecord now, const Observer& observer) {
     const DateRecord instant = now;
     const ObserverPlace& place = observer.place;
@@ -153,7 +145,7 @@ void fill_almanac(DateRecord now, const Observer& observer) {
     const EquatorialPlace moon_eq = apparent_place(moon.lambda, moon.beta, d);
     const HorizontalPlace moon_hor =
         equatorial_to_horizontal(moon_eq.alpha, moon_eq.delta, theta, place);
-    gAlmanac.moon_azimuth = signed_azimuth(moon_hor.azimuth);
+    gAlmanac.moon_azimuth = wrap_degrees_180(moon_hor.azimuth);
     gAlmanac.moon_altitude = moon_hor.altitude;
 
     // The almanac day: the local calendar date of now.
@@ -185,7 +177,7 @@ void fill_almanac(DateRecord now, const Observer& observer) {
     const EquatorialPlace sun_eq = apparent_place(sun_lambda, 0.0, d);
     const HorizontalPlace sun_hor =
         equatorial_to_horizontal(sun_eq.alpha, sun_eq.delta, theta, place);
-    gAlmanac.sun_azimuth = signed_azimuth(sun_hor.azimuth);
+    gAlmanac.sun_azimuth = wrap_degrees_180(sun_hor.azimuth);
     gAlmanac.sun_altitude = sun_hor.altitude;
     gAlmanac.sun_rise = day.sun_rise;
     gAlmanac.sun_set = day.sun_set;

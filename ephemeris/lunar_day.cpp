@@ -47,16 +47,12 @@ double find_new_moon(const DateRecord& from) {
             const double y = x - m;
             step = -m;
             const double g1 = elongation(y);
-            double v = std::fmod(elongation(y + 1.0) - g1, 360.0);
-            if (v < -180) v += 360.0;
-            if (v > 180) v -= 360.0;
-            rate = 1.0 / v;
+            rate = 1.0 / wrap_degrees_180(elongation(y + 1.0) - g1);
             if (rate < 0.05 || rate > 0.12) rate = 0.0833;
             tested = g1;
             instant = y;
         } else {
-            if (g < -180) g += 360.0;
-            if (g > 180) g -= 360.0;
+            g = wrap_degrees_180(g);
             step = -rate * g;  // Newton step with the rate measured once
             tested = g;
             instant = x;

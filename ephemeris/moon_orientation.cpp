@@ -47,10 +47,7 @@ MoonOrientation orientation_from(double d, const EclipticPlace& moon,
                    std::sin(phi) * std::cos(delta) - std::cos(phi) * std::sin(delta) * std::cos(H)) *
         kDegPerRad;
 
-    double turn = std::fmod(o.axis_angle - o.parallactic_angle, 360.0);
-    if (turn > 180) turn -= 360.0;
-    if (turn <= -180) turn += 360.0;
-    o.north_turn = turn;
+    o.north_turn = wrap_degrees_180(o.axis_angle - o.parallactic_angle);
     return o;
 }
 

@@ -9,8 +9,7 @@
 
 namespace {
 
-constexpr double kEarthRadiusMetres = 6378136.0;
-constexpr double kObserverHeightMetres = 0.0;
+constexpr double kObserverHeightKm = 0.0;
 constexpr double kHorizontalRefraction = 0.575;  // degrees
 constexpr double kSiderealToSolar = 0.9972695664;
 constexpr double kConverged = 0.00001;           // hours between successive corrections
@@ -53,10 +52,7 @@ double iterate_event(double day_start, const ObserverPlace& place, Body body,
         } else {
             correction_deg = (eq.alpha + H0) - std::fmod(theta, 360.0);
         }
-        if (steps > 1) {
-            if (correction_deg > 180) correction_deg -= 360.0;
-            if (correction_deg < -180) correction_deg += 360.0;
-        }
+        if (steps > 1) correction_deg = wrap_degrees_180(correction_deg);
 
         const double q = correction_deg * kSiderealToSolar / 15.0;  // solar hours
         change = q - previous;
@@ -133,9 +129,9 @@ DateRecord shifted_day(const DateRecord& day_start, double days) {
 
 double rise_set_threshold(Body body, double d) {
     // Dip of the horizon for the observer's height (zero at ground level).
-    const double k = kEarthRadiusMetres / (kEarthRadiusMetres + std::fabs(kObserverHeightMetres));
+    const double k = kEarthRadiusKm / (kEarthRadiusKm + std::fabs(kObserverHeightKm));
     double dip = std::asin(std::sqrt(1.0 - k * k)) * kDegPerRad;
-    if (kObserverHeightMetres < 0) dip = -dip;
+    if (kObserverHeightKm < 0) dip = -dip;
     double h0 = kHorizontalRefraction + dip;
     if (body == kMoon) {
         const double parallax = moon_parallax(d);

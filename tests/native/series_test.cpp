@@ -2,12 +2,27 @@
 // The tight checks are the worked values of our own theory (four or more decimals);
 // published values from other theories agree only as far as the theories do.
 #include "ephemeris.h"
+#include "series.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
+
+// Azimuths, the Moon's turn and the searches' steps share this wrap; both edges give +180.
+TEST(WrapDegrees180, IntoMinus180To180) {
+    const struct {
+        double in, out;
+    } cases[] = {
+        {0.0, 0.0},       {179.5, 179.5},   {180.0, 180.0},     {-180.0, 180.0},
+        {180.25, -179.75}, {-180.25, 179.75}, {359.0, -1.0},      {-359.0, 1.0},
+        {540.0, 180.0},   {-540.0, 180.0},  {600.0, -120.0},    {-600.0, 120.0},
+        {720.0, 0.0},     {-0.5, -0.5},     {1e6 + 0.5, -79.5},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wrap_degrees_180(c.in), c.out) << c.in;
+    EXPECT_TRUE(std::isnan(wrap_degrees_180(NAN)));
+}
 
 TEST(FundamentalArguments, AtJ2000AreTheConstantTerms) {
     const FundamentalArguments fa = fundamental_arguments(0.0);
