@@ -83,7 +83,7 @@ constexpr bool longitude_in_range(double degrees) {
 // almanac tool's (the Russian saver assumes 55).
 constexpr double kDefaultLatitude = 40.0;
 
-// ---------------------------------------------------------------- nutation and frames
+// ---------------------------------------------------------------- nutation and sidereal time
 
 struct FundamentalArguments {
     double l;        // mean anomaly of the Moon
@@ -92,6 +92,16 @@ struct FundamentalArguments {
     double D;        // mean elongation of the Moon from the Sun
     double Omega;    // longitude of the Moon's mean ascending node
 };                   // degrees, each in [0, 360)
+
+FundamentalArguments fundamental_arguments(double d);
+double nutation_in_longitude(double d);  // arcseconds, IAU 1980 (106 terms)
+double nutation_in_obliquity(double d);  // arcseconds
+double true_obliquity(double d);         // degrees
+double sidereal_obliquity(double d);     // degrees; only for the equation of the equinoxes
+double sidereal_time_at(double d);       // apparent sidereal time at Greenwich, hours [0, 24)
+void sidereal_time_of(DateRecord& date); // writes date.sidereal
+
+// ---------------------------------------------------------------- frames
 
 struct EquatorialPlace {
     double alpha;  // right ascension, [0, 360)
@@ -103,18 +113,21 @@ struct HorizontalPlace {
     double altitude;  // geocentric, [-90, 90]
 };
 
-FundamentalArguments fundamental_arguments(double d);
-double nutation_in_longitude(double d);  // arcseconds, IAU 1980 (106 terms)
-double nutation_in_obliquity(double d);  // arcseconds
-double true_obliquity(double d);         // degrees
-double sidereal_obliquity(double d);     // degrees; only for the equation of the equinoxes
-double sidereal_time_at(double d);       // apparent sidereal time at Greenwich, hours [0, 24)
-void sidereal_time_of(DateRecord& date); // writes date.sidereal
 EquatorialPlace apparent_place(double lambda, double beta, double d);
 EquatorialPlace ecliptic_to_equatorial(double lambda, double beta, double epsilon);
 // theta: local sidereal angle in degrees (any size), so only the place's latitude is read.
 HorizontalPlace equatorial_to_horizontal(double alpha, double delta, double theta,
                                          const ObserverPlace& place);
+
+struct Vector3 {
+    double x;
+    double y;
+    double z;
+};
+// Light position for the globe: the Moon lies at (0, 0, -1), length 1e19.
+Vector3 light_direction(double sun_azimuth, double sun_altitude,
+                        double moon_azimuth, double moon_altitude);
+void rotate_vector(double& x, double& y, double& z, double angle, char axis);
 
 // ---------------------------------------------------------------- Sun and Moon
 
@@ -200,16 +213,6 @@ int principal_phase_on_day(double day_start);
 // The principal phase of the day if there is one, else crescent or gibbous by the
 // illuminated fraction, waxing or waning by the elongation.
 MoonPhase moon_phase(int principal_today, double illuminated, double elongation);
-
-struct Vector3 {
-    double x;
-    double y;
-    double z;
-};
-// Light position for the globe: the Moon lies at (0, 0, -1), length 1e19.
-Vector3 light_direction(double sun_azimuth, double sun_altitude,
-                        double moon_azimuth, double moon_altitude);
-void rotate_vector(double& x, double& y, double& z, double angle, char axis);
 
 // Which way the Moon's north points for the observer at instant d, degrees. The globe
 // turns counter-clockwise from screen-up by north_turn; librations are left out.

@@ -1,4 +1,4 @@
-// New moon, lunar day, zodiac sign and the light direction that shows the phase.
+// New moon, lunar day and zodiac sign.
 #include "ephemeris.h"
 #include "lunar_day_plan.h"
 #include "series.h"
@@ -175,37 +175,4 @@ int zodiac_index(double longitude) {
     // angle that is not a number has no sign and gets the first one too.
     if (!(sign > -1.0 && sign < 12.0)) return 0;
     return static_cast<int>(sign);
-}
-
-void rotate_vector(double& x, double& y, double& z, double angle, char axis) {
-    const double c = std::cos(angle * kRadPerDeg), s = std::sin(angle * kRadPerDeg);
-    const double x0 = x, y0 = y, z0 = z;
-    switch (axis) {
-        case 'x':
-            y = y0 * c + z0 * s;
-            z = z0 * c - y0 * s;
-            break;
-        case 'y':
-            x = x0 * c - z0 * s;
-            z = x0 * s + z0 * c;
-            break;
-        case 'z':
-            x = x0 * c + y0 * s;
-            y = y0 * c - x0 * s;
-            break;
-        default:
-            break;
-    }
-}
-
-Vector3 light_direction(double sun_azimuth, double sun_altitude, double moon_azimuth,
-                        double moon_altitude) {
-    // The Sun's direction (x west, y zenith, z north), turned so that the Moon lies
-    // straight ahead at (0, 0, -1): the globe is then lit from where the Sun stands.
-    const double A = sun_azimuth * kRadPerDeg, h = sun_altitude * kRadPerDeg;
-    Vector3 v = {std::cos(h) * std::sin(A) * 1e19, std::sin(h) * 1e19,
-                 -std::cos(h) * std::cos(A) * 1e19};
-    rotate_vector(v.x, v.y, v.z, -moon_azimuth, 'y');
-    rotate_vector(v.x, v.y, v.z, moon_altitude, 'x');
-    return v;
 }
