@@ -11,14 +11,6 @@ namespace {
 // Elongation of the Moon from the Sun, fmod 360 with its sign kept.
 double elongation(double t) { return std::fmod(moon_longitude(t) - sun_longitude(t), 360.0); }
 
-enum TextShape {
-    kNewMoonBeforeRise = 1,  // "%d/1(%s)/2(%s)": new moon, then the moonrise of day 2
-    kNewMoonAfterRise = 2,   // "%d/%d(%s)/1(%s)": a moonrise, then today's new moon
-    kRiseToday = 3,          // "%d/%d(%s)": a moonrise today
-    kNoRiseToday = 4,        // "%d"
-    kNewMoonNoRise = 5,      // "%d/1(%s)": the Moon stays up or down, today's new moon
-};
-
 // The moonrise within the local day from day_start, or found (the search's value) when
 // there is none. Where the iteration gives no rising in the day, it may have missed one
 // near the polar circles, so the day is scanned for a crossing.
@@ -63,9 +55,19 @@ double find_new_moon(const DateRecord& from) {
     return instant;
 }
 
-LunarDayPlan plan_lunar_day(const DateRecord& now, const Observer& observer) {
-    LunarDayPlan plan = {};
-    plan.text[0] = '\0';
+namespace {
+
+// The count for the local day of now, before any text is chosen.
+struct LunarDayCount {
+    bool countable;        // false: a moonrise came out as not a number (no valid place)
+    int n;                 // lunar day that begins at today's moonrise
+    double d_mid;          // today's local midnight, day count
+    double rise;           // today's moonrise, day count, or a code or marker of none
+    double next_new_moon;  // day count
+};
+
+LunarDayCount count_lunar_days(const DateRecord& now, const Observer& observer) {
+    LunarDayCount count = {};
 
     // Today's local midnight.
     DateRecord local = now;
@@ -73,14 +75,14 @@ LunarDayPlan plan_lunar_day(const DateRecord& now, const Observer& observer) {
     normalise_date(local);
     DateRecord R = local_day_start(local.year, local.month, local.day, observer.offset_hours);
     normalise_date(R);
-    plan.d_mid = days_since_j2000(R);
+    count.d_mid = days_since_j2000(R);
 
     const double new_moon = find_new_moon(R);
     DateRecord later;
     date_from_days(new_moon, later);
     later.day += 40.0;
     normalise_date(later);
-    const double next_new_moon = find_new_moon(later);
+    count.next_new_moon = find_new_moon(later);
 
     // The local day on which the last new moon fell.
     date_from_days(new_moon, R);
@@ -94,52 +96,76 @@ LunarDayPlan plan_lunar_day(const DateRecord& now, const Observer& observer) {
     // A moonrise that is not a number (no valid place) leaves nothing to count.
     const ObserverPlace& place = observer.place;
     double rise = moonrise_of_day(R, place, find_rise_set(R, place, kMoon, true).rise);
-    if (std::isnan(rise)) return plan;
+    if (std::isnan(rise)) return count;
     int n = rise > new_moon ? 2 : 1;
     // Each later day's moonrise begins a lunar day. A day on which the Moon stays up or
     // down has none, and the count goes on.
-    while (d_R < plan.d_mid) {
+    while (d_R < count.d_mid) {
         R.day += 1.0;
         normalise_date(R);
         d_R = days_since_j2000(R);
         rise = moonrise_of_day(R, place, find_rise_set(R, place, kMoon, false).rise);
-        if (std::isnan(rise)) return plan;
+        if (std::isnan(rise)) return count;
         if (d_R <= rise && rise < d_R + 1.0) n = n + 1;
     }
+    count.countable = true;
+    count.n = n;
+    count.rise = rise;
+    return count;
+}
 
-    plan.countable = true;
-    plan.n = n;
-    plan.rise_hours = (rise - plan.d_mid) * 24.0;
-    plan.new_moon_hours = (next_new_moon - plan.d_mid) * 24.0;
-    char rise_text[kClockTextSize], new_moon_text[kClockTextSize];
-    if (is_rise_set_marker(rise)) {
-        // No moonrise today: the Moon stays up or down.
-        if (next_new_moon < plan.d_mid + 1.0) {
-            plan.shape = kNewMoonNoRise;
+TextShape text_shape(const LunarDayCount& count) {
+    const bool new_moon_today = count.next_new_moon < count.d_mid + 1.0;
+    // No moonrise today: the Moon stays up or down.
+    if (is_rise_set_marker(count.rise)) return new_moon_today ? kNewMoonNoRise : kNoRiseToday;
+    if (count.rise > count.next_new_moon) return kNewMoonBeforeRise;
+    if (new_moon_today) return kNewMoonAfterRise;
+    if (count.d_mid <= count.rise && count.rise <= count.d_mid + 1.0) return kRiseToday;
+    return kNoRiseToday;
+}
+
+void format_lunar_day(LunarDayPlan& plan) {
+    char rise[kClockTextSize], new_moon[kClockTextSize];
+    const int n = plan.n;
+    switch (plan.shape) {
+        case kNewMoonBeforeRise:
+            std::snprintf(plan.text, sizeof plan.text, "%d/1(%s)/2(%s)", n - 1,
+                          format_clock(new_moon, sizeof new_moon, plan.new_moon_hours),
+                          format_clock(rise, sizeof rise, plan.rise_hours));
+            break;
+        case kNewMoonAfterRise:
+            std::snprintf(plan.text, sizeof plan.text, "%d/%d(%s)/1(%s)", n - 1, n,
+                          format_clock(rise, sizeof rise, plan.rise_hours),
+                          format_clock(new_moon, sizeof new_moon, plan.new_moon_hours));
+            break;
+        case kRiseToday:
+            std::snprintf(plan.text, sizeof plan.text, "%d/%d(%s)", n - 1, n,
+                          format_clock(rise, sizeof rise, plan.rise_hours));
+            break;
+        case kNewMoonNoRise:
             std::snprintf(plan.text, sizeof plan.text, "%d/1(%s)", n,
-                          format_clock(new_moon_text, sizeof new_moon_text, plan.new_moon_hours));
-        } else {
-            plan.shape = kNoRiseToday;
+                          format_clock(new_moon, sizeof new_moon, plan.new_moon_hours));
+            break;
+        case kNoRiseToday:
             std::snprintf(plan.text, sizeof plan.text, "%d", n);
-        }
-    } else if (rise > next_new_moon) {
-        plan.shape = kNewMoonBeforeRise;
-        std::snprintf(plan.text, sizeof plan.text, "%d/1(%s)/2(%s)", n - 1,
-                      format_clock(new_moon_text, sizeof new_moon_text, plan.new_moon_hours),
-                      format_clock(rise_text, sizeof rise_text, plan.rise_hours));
-    } else if (next_new_moon < plan.d_mid + 1.0) {
-        plan.shape = kNewMoonAfterRise;
-        std::snprintf(plan.text, sizeof plan.text, "%d/%d(%s)/1(%s)", n - 1, n,
-                      format_clock(rise_text, sizeof rise_text, plan.rise_hours),
-                      format_clock(new_moon_text, sizeof new_moon_text, plan.new_moon_hours));
-    } else if (plan.d_mid <= rise && rise <= plan.d_mid + 1.0) {
-        plan.shape = kRiseToday;
-        std::snprintf(plan.text, sizeof plan.text, "%d/%d(%s)", n - 1, n,
-                      format_clock(rise_text, sizeof rise_text, plan.rise_hours));
-    } else {
-        plan.shape = kNoRiseToday;
-        std::snprintf(plan.text, sizeof plan.text, "%d", n);
+            break;
     }
+}
+
+}  // namespace
+
+LunarDayPlan plan_lunar_day(const DateRecord& now, const Observer& observer) {
+    const LunarDayCount count = count_lunar_days(now, observer);
+    LunarDayPlan plan = {};
+    plan.text[0] = '\0';
+    plan.d_mid = count.d_mid;
+    if (!count.countable) return plan;
+    plan.countable = true;
+    plan.n = count.n;
+    plan.shape = text_shape(count);
+    plan.rise_hours = (count.rise - plan.d_mid) * 24.0;
+    plan.new_moon_hours = (count.next_new_moon - plan.d_mid) * 24.0;
+    format_lunar_day(plan);
     return plan;
 }
 
