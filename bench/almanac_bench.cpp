@@ -13,17 +13,14 @@ namespace {
 // 17:00 in Moscow, 16th lunar day: the count searches the moonrises of fifteen days,
 // as on an average day.
 const DateRecord kInstant = {2026, 12, 24, 14, 0, 0, 0};
-constexpr double kOffset = 3.0;
-
-void at_moscow() { gObserver = {55.75, 37.62}; }
+const Observer kMoscow = {{55.75, 37.62}, 3.0};
 
 // The same update with nothing kept from before: rising and setting of both bodies
 // and the lunar-day count are searched afresh.
 void BM_AlmanacFull(benchmark::State& state) {
-    at_moscow();
     for (auto _ : state) {
         forget_almanac_day();
-        update_almanac_at(kInstant, kOffset);
+        update_almanac_at(kInstant, kMoscow);
         benchmark::DoNotOptimize(gAlmanac);
     }
 }
@@ -33,14 +30,13 @@ BENCHMARK(BM_AlmanacFull)->Unit(benchmark::kMicrosecond);
 // seconds_of(k) of the day's 14th hour.
 template <typename SecondsOf>
 void steady_updates(benchmark::State& state, SecondsOf seconds_of) {
-    at_moscow();
     forget_almanac_day();
-    update_almanac_at(kInstant, kOffset);
+    update_almanac_at(kInstant, kMoscow);
     DateRecord now = kInstant;
     long long tick = 0;
     for (auto _ : state) {
         now.second = static_cast<double>(seconds_of(tick++));
-        update_almanac_at(now, kOffset);
+        update_almanac_at(now, kMoscow);
         benchmark::DoNotOptimize(gAlmanac);
     }
 }
@@ -59,18 +55,18 @@ void BM_AlmanacNewSecond(benchmark::State& state) {
 BENCHMARK(BM_AlmanacNewSecond)->Unit(benchmark::kMicrosecond);
 
 void BM_FindRiseSetMoon(benchmark::State& state) {
-    at_moscow();
-    local_offset_hours = kOffset;
-    const DateRecord start = local_day_start(2026, 12, 24);
-    for (auto _ : state) benchmark::DoNotOptimize(find_rise_set(start, kMoon, false));
+    const DateRecord start = local_day_start(2026, 12, 24, kMoscow.offset_hours);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(find_rise_set(start, kMoscow.place, kMoon, false));
+    }
 }
 BENCHMARK(BM_FindRiseSetMoon)->Unit(benchmark::kMicrosecond);
 
 void BM_FindRiseSetSun(benchmark::State& state) {
-    at_moscow();
-    local_offset_hours = kOffset;
-    const DateRecord start = local_day_start(2026, 12, 24);
-    for (auto _ : state) benchmark::DoNotOptimize(find_rise_set(start, kSun, false));
+    const DateRecord start = local_day_start(2026, 12, 24, kMoscow.offset_hours);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(find_rise_set(start, kMoscow.place, kSun, false));
+    }
 }
 BENCHMARK(BM_FindRiseSetSun)->Unit(benchmark::kMicrosecond);
 

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
 
         if (i % 4 == 0) {
             const double t = now_ms();
-            update_almanac();
+            update_almanac({gScene.dLatitude, gScene.dLongitude});
             almanac.push_back(now_ms() - t);
         }
         const double t = now_ms();

@@ -70,9 +70,9 @@ double marker_of_code(double code) {
 // neighbouring days would pick up their events and turn the first day of a polar day
 // or night into the wrong marker. The other values are moved into the day by retrying
 // from the next or the previous day.
-void rise_and_set_hours(const DateRecord& day_start, double d0, Body body, double& rise,
-                        double& set) {
-    const RiseSet own = find_rise_set(day_start, body, false);
+void rise_and_set_hours(const DateRecord& day_start, double d0, const ObserverPlace& place,
+                        Body body, double& rise, double& set) {
+    const RiseSet own = find_rise_set(day_start, place, body, false);
     const bool rise_is_code = is_rise_set_marker(own.rise);
     const bool set_is_code = is_rise_set_marker(own.set);
     rise = rise_is_code ? marker_of_code(own.rise) : (own.rise - d0) * 24.0;
@@ -84,7 +84,7 @@ void rise_and_set_hours(const DateRecord& day_start, double d0, Body body, doubl
         if (!memo) {
             DateRecord start = day_start;
             start.day += days;
-            memo = find_rise_set(start, body, false);
+            memo = find_rise_set(start, place, body, false);
         }
         return *memo;
     };
@@ -104,41 +104,37 @@ void rise_and_set_hours(const DateRecord& day_start, double d0, Body body, doubl
     const bool rise_missing = rise == kBeforeDay || rise == kAfterDay;
     const bool set_missing = set == kBeforeDay || set == kAfterDay;
     if (body == kMoon && (rise_missing || set_missing)) {
-        const RiseSet crossing = scan_rise_set(day_start, body);
+        const RiseSet crossing = scan_rise_set(day_start, place, body);
         if (rise_missing && crossing.rise != kNoCrossing) rise = (crossing.rise - d0) * 24.0;
         if (set_missing && crossing.set != kNoCrossing) set = (crossing.set - d0) * 24.0;
     }
 }
 
-DayResults compute_day(const DateRecord& now, const DateRecord& day_start, double d0) {
+DayResults compute_day(const DateRecord& now, const Observer& observer,
+                       const DateRecord& day_start, double d0) {
     DayResults day;
-    rise_and_set_hours(day_start, d0, kMoon, day.moon_rise, day.moon_set);
-    day.lunar = plan_lunar_day(now);
-    rise_and_set_hours(day_start, d0, kSun, day.sun_rise, day.sun_set);
+    const ObserverPlace& place = observer.place;
+    rise_and_set_hours(day_start, d0, place, kMoon, day.moon_rise, day.moon_set);
+    day.lunar = plan_lunar_day(now, observer);
+    rise_and_set_hours(day_start, d0, place, kSun, day.sun_rise, day.sun_set);
     day.principal_phase = principal_phase_on_day(d0);
     return day;
 }
 
-// Azimuth from [0, 360) into (-180, 180].
-double signed_azimuth(double a) {
-    a = std::fmod(a, 360.0);
-    if (a >= 180) a -= 360.0;
-    if (a <= -180) a += 360.0;
-    return a;
-}
-
-void fill_almanac(DateRecord now) {
+void fill_almanac(DateRecord now, const Observer& observer) {
     const DateRecord instant = now;
-    const DayKey place = {0, 0, 0, local_offset_hours, gObserver.dLatitude, gObserver.dLongitude};
+    const ObserverPlace& place = observer.place;
+    const double offset = observer.offset_hours;
+    const DayKey where = {0, 0, 0, offset, place.dLatitude, place.dLongitude};
     if (gInstantCache.valid && same_instant(gInstantCache.now, instant) &&
-        gInstantCache.key == place) {
+        gInstantCache.key == where) {
         gAlmanac = gInstantCache.result;
         return;
     }
 
     const double d = days_since_j2000(now);
     sidereal_time_of(now);
-    const double theta = now.sidereal * 15.0 + gObserver.dLongitude;
+    const double theta = now.sidereal * 15.0 + place.dLongitude;
 
     const EclipticPlace moon = moon_ecliptic_place(d);
     const SunPlace sun = sun_place(d);
@@ -147,21 +143,22 @@ void fill_almanac(DateRecord now) {
     gAlmanac.moon_sign = zodiac_index(moon.lambda);
 
     const EquatorialPlace moon_eq = apparent_place(moon.lambda, moon.beta, d);
-    const HorizontalPlace moon_hor = equatorial_to_horizontal(moon_eq.alpha, moon_eq.delta, theta);
-    gAlmanac.moon_azimuth = signed_azimuth(moon_hor.azimuth);
+    const HorizontalPlace moon_hor =
+        equatorial_to_horizontal(moon_eq.alpha, moon_eq.delta, theta, place);
+    gAlmanac.moon_azimuth = wrap_degrees_180(moon_hor.azimuth);
     gAlmanac.moon_altitude = moon_hor.altitude;
 
     // The almanac day: the local calendar date of now.
     DateRecord local = now;
-    local.hour += local_offset_hours;
+    local.hour += offset;
     normalise_date(local);
-    const DateRecord day_start = local_day_start(local.year, local.month, local.day);
+    const DateRecord day_start = local_day_start(local.year, local.month, local.day, offset);
     const double d0 = days_since_j2000(day_start);
 
-    const DayKey key = {local.year, local.month, local.day, local_offset_hours,
-                        gObserver.dLatitude, gObserver.dLongitude};
+    const DayKey key = {local.year, local.month, local.day, offset, place.dLatitude,
+                        place.dLongitude};
     if (!gDayCache.valid || !(gDayCache.key == key)) {
-        gDayCache.results = compute_day(now, day_start, d0);
+        gDayCache.results = compute_day(now, observer, day_start, d0);
         gDayCache.key = key;
         gDayCache.valid = true;
     }
@@ -178,8 +175,9 @@ void fill_almanac(DateRecord now) {
     }
 
     const EquatorialPlace sun_eq = apparent_place(sun_lambda, 0.0, d);
-    const HorizontalPlace sun_hor = equatorial_to_horizontal(sun_eq.alpha, sun_eq.delta, theta);
-    gAlmanac.sun_azimuth = signed_azimuth(sun_hor.azimuth);
+    const HorizontalPlace sun_hor =
+        equatorial_to_horizontal(sun_eq.alpha, sun_eq.delta, theta, place);
+    gAlmanac.sun_azimuth = wrap_degrees_180(sun_hor.azimuth);
     gAlmanac.sun_altitude = sun_hor.altitude;
     gAlmanac.sun_rise = day.sun_rise;
     gAlmanac.sun_set = day.sun_set;
@@ -189,27 +187,25 @@ void fill_almanac(DateRecord now) {
         illuminated_fraction_from(moon, moon_parallax(d), sun_lambda, sun.distance);
     gAlmanac.moon_phase = moon_phase(day.principal_phase, gAlmanac.moon_illumination,
                                      reduce_degrees(moon.lambda - sun_lambda));
-    gAlmanac.moon_north_turn = orientation_from(d, moon, moon_eq, theta).north_turn;
+    gAlmanac.moon_north_turn = orientation_from(d, moon, moon_eq, theta, place).north_turn;
 
     gInstantCache.valid = true;
     gInstantCache.now = instant;
-    gInstantCache.key = place;
+    gInstantCache.key = where;
     gInstantCache.result = gAlmanac;
 }
 
 }  // namespace
 
-int update_almanac() {
+void update_almanac(const ObserverPlace& place) {
     DateRecord now = {};
-    read_clock(now);
-    fill_almanac(now);
-    return 1;
+    double offset_hours = 0.0;
+    read_clock(now, offset_hours);
+    fill_almanac(now, {place, offset_hours});
 }
 
-int update_almanac_at(const DateRecord& utc, double offset_hours) {
-    local_offset_hours = offset_hours;
-    fill_almanac(utc);
-    return 1;
+void update_almanac_at(const DateRecord& utc, const Observer& observer) {
+    fill_almanac(utc, observer);
 }
 
 void forget_almanac_day() {

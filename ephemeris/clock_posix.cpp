@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-void read_clock(DateRecord& ut) {
+void read_clock(DateRecord& ut, double& offset_hours) {
     const std::time_t now = std::time(nullptr);
     std::tm utc = {}, local = {};
     gmtime_r(&now, &utc);
@@ -15,5 +15,5 @@ void read_clock(DateRecord& ut) {
     ut.hour = utc.tm_hour;
     ut.minute = utc.tm_min;
     ut.second = utc.tm_sec;
-    local_offset_hours = static_cast<double>(local.tm_gmtoff) / 3600.0;
+    offset_hours = static_cast<double>(local.tm_gmtoff) / 3600.0;
 }

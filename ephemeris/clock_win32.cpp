@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-void read_clock(DateRecord& ut) {
+void read_clock(DateRecord& ut, double& offset_hours) {
     const __time64_t now = _time64(nullptr);
     std::tm utc = {}, local = {};
     _gmtime64_s(&utc, &now);
@@ -22,5 +22,5 @@ void read_clock(DateRecord& ut) {
     GetTimeZoneInformation(&zone);
     const long bias = local.tm_isdst > 0 ? zone.Bias + zone.DaylightBias
                                          : zone.Bias + zone.StandardBias;
-    local_offset_hours = -static_cast<double>(bias) / 60.0;
+    offset_hours = -static_cast<double>(bias) / 60.0;
 }

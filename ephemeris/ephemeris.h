@@ -7,9 +7,11 @@
 // Time, with no correction for dynamical time. Azimuths are counted from the south
 // point towards the west; latitude is north positive, longitude east positive.
 //
+// The observer's place and offset are arguments: nothing below keeps a place of its own.
+//
 // Portable: nothing here includes a platform header. The only clock reader is
 // read_clock (clock_posix.cpp / clock_win32.cpp); update_almanac_at computes the same
-// almanac for any given instant and offset without touching the clock.
+// almanac for any given instant and observer without touching the clock.
 #pragma once
 
 #if defined(__FAST_MATH__)
@@ -32,19 +34,16 @@ struct DateRecord {
     double sidereal;  // apparent sidereal time at Greenwich, hours; set by sidereal_time_of
 };
 
-// Local time minus UT in hours (daylight saving included). Written by read_clock and
-// update_almanac_at; read by every conversion between UT and local clock time.
-extern double local_offset_hours;
-
 double days_since_j2000(const DateRecord& date);  // linear in day..second; ignores sidereal
 // Calendar normalisation (every fourth year a leap year: right for 1901..2099).
 // Returns -1 when the month lies outside 1..12 or a field is not finite, else 1.
 int normalise_date(DateRecord& date);
 void date_from_days(double d, DateRecord& out);  // normalised UT date of d; sidereal untouched
-// Current UTC to the whole second; refreshes local_offset_hours from the system's zone.
-void read_clock(DateRecord& ut);
-// Local midnight that begins the given date, expressed in UT (hour = -local_offset_hours).
-DateRecord local_day_start(double year, double month, double day);
+// Current UTC to the whole second, and the system zone's offset at that second: local
+// time minus UT in hours, daylight saving included.
+void read_clock(DateRecord& ut, double& offset_hours);
+// Local midnight that begins the given date, expressed in UT (hour = -offset_hours).
+DateRecord local_day_start(double year, double month, double day, double offset_hours);
 // "%02d:%02d" of hours (minutes rounded half up). A time before the day's start (negative or
 // not a number) prints 00:00; the text always fits a buffer of kClockTextSize bytes.
 constexpr std::size_t kClockTextSize = 16;
@@ -56,12 +55,18 @@ long long round_half_up(double value);
 
 // ---------------------------------------------------------------- observer
 
-// The observer's place. The scene loads it from the settings; the ephemeris only reads it.
+// The observer's place. The scene loads it from the settings and hands it to the almanac.
 struct ObserverPlace {
     double dLatitude;   // degrees, north positive
     double dLongitude;  // degrees, east positive
 };
-extern ObserverPlace gObserver;  // kDefaultLatitude on the prime meridian until a place is set
+
+// The place and the zone's offset (local time minus UT in hours, daylight saving
+// included): the offset decides which UT instants make up the observer's local day.
+struct Observer {
+    ObserverPlace place;
+    double offset_hours;
+};
 
 // The places on the globe: a latitude within +-90 and a longitude within +-180 degrees.
 // Everything else, not-a-number and the infinities included, is out of range.
@@ -78,7 +83,7 @@ constexpr bool longitude_in_range(double degrees) {
 // almanac tool's (the Russian saver assumes 55).
 constexpr double kDefaultLatitude = 40.0;
 
-// ---------------------------------------------------------------- nutation and frames
+// ---------------------------------------------------------------- nutation and sidereal time
 
 struct FundamentalArguments {
     double l;        // mean anomaly of the Moon
@@ -87,6 +92,16 @@ struct FundamentalArguments {
     double D;        // mean elongation of the Moon from the Sun
     double Omega;    // longitude of the Moon's mean ascending node
 };                   // degrees, each in [0, 360)
+
+FundamentalArguments fundamental_arguments(double d);
+double nutation_in_longitude(double d);  // arcseconds, IAU 1980 (106 terms)
+double nutation_in_obliquity(double d);  // arcseconds
+double true_obliquity(double d);         // degrees
+double sidereal_obliquity(double d);     // degrees; only for the equation of the equinoxes
+double sidereal_time_at(double d);       // apparent sidereal time at Greenwich, hours [0, 24)
+void sidereal_time_of(DateRecord& date); // writes date.sidereal
+
+// ---------------------------------------------------------------- frames
 
 struct EquatorialPlace {
     double alpha;  // right ascension, [0, 360)
@@ -98,17 +113,21 @@ struct HorizontalPlace {
     double altitude;  // geocentric, [-90, 90]
 };
 
-FundamentalArguments fundamental_arguments(double d);
-double nutation_in_longitude(double d);  // arcseconds, IAU 1980 (106 terms)
-double nutation_in_obliquity(double d);  // arcseconds
-double true_obliquity(double d);         // degrees
-double sidereal_obliquity(double d);     // degrees; only for the equation of the equinoxes
-double sidereal_time_at(double d);       // apparent sidereal time at Greenwich, hours [0, 24)
-void sidereal_time_of(DateRecord& date); // writes date.sidereal
 EquatorialPlace apparent_place(double lambda, double beta, double d);
 EquatorialPlace ecliptic_to_equatorial(double lambda, double beta, double epsilon);
-// theta: local sidereal angle in degrees (any size); latitude from gObserver.
-HorizontalPlace equatorial_to_horizontal(double alpha, double delta, double theta);
+// theta: local sidereal angle in degrees (any size), so only the place's latitude is read.
+HorizontalPlace equatorial_to_horizontal(double alpha, double delta, double theta,
+                                         const ObserverPlace& place);
+
+struct Vector3 {
+    double x;
+    double y;
+    double z;
+};
+// Light position for the globe: the Moon lies at (0, 0, -1), length 1e19.
+Vector3 light_direction(double sun_azimuth, double sun_altitude,
+                        double moon_azimuth, double moon_altitude);
+void rotate_vector(double& x, double& y, double& z, double angle, char axis);
 
 // ---------------------------------------------------------------- Sun and Moon
 
@@ -147,16 +166,18 @@ struct RiseSet {
 // must never hang in this search. Ordinary places converge in a handful of steps.
 constexpr int kRiseSetMaxSteps = 100;
 
+// The searches take the day's start in UT, so the place is all they need of the observer.
 double rise_set_threshold(Body body, double d);  // h0: the centre is "on the horizon" at -h0
-RiseSet iterate_rise_set(const DateRecord& start, Body body, double h0);
-RiseSet find_rise_set(const DateRecord& day_start, Body body, bool check_day);
+RiseSet iterate_rise_set(const DateRecord& start, const ObserverPlace& place, Body body, double h0);
+RiseSet find_rise_set(const DateRecord& day_start, const ObserverPlace& place, Body body,
+                      bool check_day);
 
 // The fallback for a day on which the iteration finds no event: the first crossings of
 // the threshold within the local day [day_start, day_start + 1), found by sampling the
 // height every kScanSamples-th of the day and bisecting. kNoCrossing where there is none.
 constexpr int kScanSamples = 144;
 constexpr double kNoCrossing = 8e100;
-RiseSet scan_rise_set(const DateRecord& day_start, Body body);
+RiseSet scan_rise_set(const DateRecord& day_start, const ObserverPlace& place, Body body);
 
 // ---------------------------------------------------------------- phase, lunar day, signs
 
@@ -165,10 +186,10 @@ RiseSet scan_rise_set(const DateRecord& day_start, Body body);
 constexpr std::size_t kLunarDayTextSize = 64;
 
 double find_new_moon(const DateRecord& from);  // day count of the latest new moon at or before
-// Current lunar day for the UT instant now. A day on which the Moon stays up or down
-// has no moonrise and begins no lunar day. -1 (text empty) when a moonrise is not a
-// number (no valid place).
-int lunar_day(const DateRecord& now, char* text, std::size_t size);
+// Current lunar day for the UT instant now on the observer's local day. A day on which
+// the Moon stays up or down has no moonrise and begins no lunar day. -1 (text empty)
+// when a moonrise is not a number (no valid place).
+int lunar_day(const DateRecord& now, const Observer& observer, char* text, std::size_t size);
 int zodiac_index(double longitude);            // 0 (Aries) .. 11 (Pisces)
 
 // The phase as a number and a name. Principal phases first, in the order of their
@@ -193,16 +214,6 @@ int principal_phase_on_day(double day_start);
 // illuminated fraction, waxing or waning by the elongation.
 MoonPhase moon_phase(int principal_today, double illuminated, double elongation);
 
-struct Vector3 {
-    double x;
-    double y;
-    double z;
-};
-// Light position for the globe: the Moon lies at (0, 0, -1), length 1e19.
-Vector3 light_direction(double sun_azimuth, double sun_altitude,
-                        double moon_azimuth, double moon_altitude);
-void rotate_vector(double& x, double& y, double& z, double angle, char axis);
-
 // Which way the Moon's north points for the observer at instant d, degrees. The globe
 // turns counter-clockwise from screen-up by north_turn; librations are left out.
 struct MoonOrientation {
@@ -210,7 +221,7 @@ struct MoonOrientation {
     double parallactic_angle;  // q: of the Moon's centre, positive west of the meridian
     double north_turn;         // P - q, in (-180, 180]
 };
-MoonOrientation moon_orientation(double d);
+MoonOrientation moon_orientation(double d, const ObserverPlace& place);
 
 // ---------------------------------------------------------------- the almanac
 
@@ -237,10 +248,10 @@ struct Almanac {
 
 extern Almanac gAlmanac;  // zero until the first update
 
-// Reads the clock and the zone, then fills gAlmanac. Returns 1.
-int update_almanac();
-// The same for a given UTC instant and local offset (sets local_offset_hours).
-int update_almanac_at(const DateRecord& utc, double offset_hours);
+// Reads the clock and the zone, then fills gAlmanac for the place.
+void update_almanac(const ObserverPlace& place);
+// The same for a given UTC instant and observer.
+void update_almanac_at(const DateRecord& utc, const Observer& observer);
 // Everything that depends only on the local day (rising and setting, the lunar-day
-// count) is kept between updates of the same day, place and offset; this drops it.
+// count) is kept between updates of the same day and observer; this drops it.
 void forget_almanac_day();

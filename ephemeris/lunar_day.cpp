@@ -1,4 +1,4 @@
-// New moon, lunar day, zodiac sign and the light direction that shows the phase.
+// New moon, lunar day and zodiac sign.
 #include "ephemeris.h"
 #include "lunar_day_plan.h"
 #include "series.h"
@@ -11,21 +11,13 @@ namespace {
 // Elongation of the Moon from the Sun, fmod 360 with its sign kept.
 double elongation(double t) { return std::fmod(moon_longitude(t) - sun_longitude(t), 360.0); }
 
-enum TextShape {
-    kNewMoonBeforeRise = 1,  // "%d/1(%s)/2(%s)": new moon, then the moonrise of day 2
-    kNewMoonAfterRise = 2,   // "%d/%d(%s)/1(%s)": a moonrise, then today's new moon
-    kRiseToday = 3,          // "%d/%d(%s)": a moonrise today
-    kNoRiseToday = 4,        // "%d"
-    kNewMoonNoRise = 5,      // "%d/1(%s)": the Moon stays up or down, today's new moon
-};
-
 // The moonrise within the local day from day_start, or found (the search's value) when
 // there is none. Where the iteration gives no rising in the day, it may have missed one
 // near the polar circles, so the day is scanned for a crossing.
-double moonrise_of_day(const DateRecord& day_start, double found) {
+double moonrise_of_day(const DateRecord& day_start, const ObserverPlace& place, double found) {
     const double d = days_since_j2000(day_start);
     if (d <= found && found < d + 1.0) return found;
-    const double crossing = scan_rise_set(day_start, kMoon).rise;
+    const double crossing = scan_rise_set(day_start, place, kMoon).rise;
     return crossing != kNoCrossing ? crossing : found;
 }
 
@@ -47,16 +39,12 @@ double find_new_moon(const DateRecord& from) {
             const double y = x - m;
             step = -m;
             const double g1 = elongation(y);
-            double v = std::fmod(elongation(y + 1.0) - g1, 360.0);
-            if (v < -180) v += 360.0;
-            if (v > 180) v -= 360.0;
-            rate = 1.0 / v;
+            rate = 1.0 / wrap_degrees_180(elongation(y + 1.0) - g1);
             if (rate < 0.05 || rate > 0.12) rate = 0.0833;
             tested = g1;
             instant = y;
         } else {
-            if (g < -180) g += 360.0;
-            if (g > 180) g -= 360.0;
+            g = wrap_degrees_180(g);
             step = -rate * g;  // Newton step with the rate measured once
             tested = g;
             instant = x;
@@ -67,82 +55,117 @@ double find_new_moon(const DateRecord& from) {
     return instant;
 }
 
-LunarDayPlan plan_lunar_day(const DateRecord& now) {
-    LunarDayPlan plan = {};
-    plan.text[0] = '\0';
+namespace {
+
+// The count for the local day of now, before any text is chosen.
+struct LunarDayCount {
+    bool countable;        // false: a moonrise came out as not a number (no valid place)
+    int n;                 // lunar day that begins at today's moonrise
+    double d_mid;          // today's local midnight, day count
+    double rise;           // today's moonrise, day count, or a code or marker of none
+    double next_new_moon;  // day count
+};
+
+LunarDayCount count_lunar_days(const DateRecord& now, const Observer& observer) {
+    LunarDayCount count = {};
 
     // Today's local midnight.
     DateRecord local = now;
-    local.hour += local_offset_hours;
+    local.hour += observer.offset_hours;
     normalise_date(local);
-    DateRecord R = local_day_start(local.year, local.month, local.day);
+    DateRecord R = local_day_start(local.year, local.month, local.day, observer.offset_hours);
     normalise_date(R);
-    plan.d_mid = days_since_j2000(R);
+    count.d_mid = days_since_j2000(R);
 
     const double new_moon = find_new_moon(R);
     DateRecord later;
     date_from_days(new_moon, later);
     later.day += 40.0;
     normalise_date(later);
-    const double next_new_moon = find_new_moon(later);
+    count.next_new_moon = find_new_moon(later);
 
     // The local day on which the last new moon fell.
     date_from_days(new_moon, R);
-    R.hour += local_offset_hours;
+    R.hour += observer.offset_hours;
     normalise_date(R);
-    R.hour = -local_offset_hours;
+    R.hour = -observer.offset_hours;
     R.minute = R.second = 0.0;
     normalise_date(R);
     double d_R = days_since_j2000(R);
 
     // A moonrise that is not a number (no valid place) leaves nothing to count.
-    double rise = moonrise_of_day(R, find_rise_set(R, kMoon, true).rise);
-    if (std::isnan(rise)) return plan;
+    const ObserverPlace& place = observer.place;
+    double rise = moonrise_of_day(R, place, find_rise_set(R, place, kMoon, true).rise);
+    if (std::isnan(rise)) return count;
     int n = rise > new_moon ? 2 : 1;
     // Each later day's moonrise begins a lunar day. A day on which the Moon stays up or
     // down has none, and the count goes on.
-    while (d_R < plan.d_mid) {
+    while (d_R < count.d_mid) {
         R.day += 1.0;
         normalise_date(R);
         d_R = days_since_j2000(R);
-        rise = moonrise_of_day(R, find_rise_set(R, kMoon, false).rise);
-        if (std::isnan(rise)) return plan;
+        rise = moonrise_of_day(R, place, find_rise_set(R, place, kMoon, false).rise);
+        if (std::isnan(rise)) return count;
         if (d_R <= rise && rise < d_R + 1.0) n = n + 1;
     }
+    count.countable = true;
+    count.n = n;
+    count.rise = rise;
+    return count;
+}
 
-    plan.countable = true;
-    plan.n = n;
-    plan.rise_hours = (rise - plan.d_mid) * 24.0;
-    plan.new_moon_hours = (next_new_moon - plan.d_mid) * 24.0;
-    char rise_text[kClockTextSize], new_moon_text[kClockTextSize];
-    if (is_rise_set_marker(rise)) {
-        // No moonrise today: the Moon stays up or down.
-        if (next_new_moon < plan.d_mid + 1.0) {
-            plan.shape = kNewMoonNoRise;
+TextShape text_shape(const LunarDayCount& count) {
+    const bool new_moon_today = count.next_new_moon < count.d_mid + 1.0;
+    // No moonrise today: the Moon stays up or down.
+    if (is_rise_set_marker(count.rise)) return new_moon_today ? kNewMoonNoRise : kNoRiseToday;
+    if (count.rise > count.next_new_moon) return kNewMoonBeforeRise;
+    if (new_moon_today) return kNewMoonAfterRise;
+    if (count.d_mid <= count.rise && count.rise <= count.d_mid + 1.0) return kRiseToday;
+    return kNoRiseToday;
+}
+
+void format_lunar_day(LunarDayPlan& plan) {
+    char rise[kClockTextSize], new_moon[kClockTextSize];
+    const int n = plan.n;
+    switch (plan.shape) {
+        case kNewMoonBeforeRise:
+            std::snprintf(plan.text, sizeof plan.text, "%d/1(%s)/2(%s)", n - 1,
+                          format_clock(new_moon, sizeof new_moon, plan.new_moon_hours),
+                          format_clock(rise, sizeof rise, plan.rise_hours));
+            break;
+        case kNewMoonAfterRise:
+            std::snprintf(plan.text, sizeof plan.text, "%d/%d(%s)/1(%s)", n - 1, n,
+                          format_clock(rise, sizeof rise, plan.rise_hours),
+                          format_clock(new_moon, sizeof new_moon, plan.new_moon_hours));
+            break;
+        case kRiseToday:
+            std::snprintf(plan.text, sizeof plan.text, "%d/%d(%s)", n - 1, n,
+                          format_clock(rise, sizeof rise, plan.rise_hours));
+            break;
+        case kNewMoonNoRise:
             std::snprintf(plan.text, sizeof plan.text, "%d/1(%s)", n,
-                          format_clock(new_moon_text, sizeof new_moon_text, plan.new_moon_hours));
-        } else {
-            plan.shape = kNoRiseToday;
+                          format_clock(new_moon, sizeof new_moon, plan.new_moon_hours));
+            break;
+        case kNoRiseToday:
             std::snprintf(plan.text, sizeof plan.text, "%d", n);
-        }
-    } else if (rise > next_new_moon) {
-        plan.shape = kNewMoonBeforeRise;
-        std::snprintf(plan.text, sizeof plan.text, "%d/1(%s)/2(%s)", n - 1,
-                      format_clock(new_moon_text, sizeof new_moon_text, plan.new_moon_hours),
-                      format_clock(rise_text, sizeof rise_text, plan.rise_hours));
-    } else if (next_new_moon < plan.d_mid + 1.0) {
-        plan.shape = kNewMoonAfterRise;
-        std::snprintf(plan.text, sizeof plan.text, "%d/%d(%s)/1(%s)", n - 1, n,
-                      format_clock(rise_text, sizeof rise_text, plan.rise_hours),
-                      format_clock(new_moon_text, sizeof new_moon_text, plan.new_moon_hours));
-    } else if (plan.d_mid <= rise && rise <= plan.d_mid + 1.0) {
-        plan.shape = kRiseToday;
-        std::snprintf(plan.text, sizeof plan.text, "%d/%d(%s)", n - 1, n,
-                      format_clock(rise_text, sizeof rise_text, plan.rise_hours));
-    } else {
-        plan.shape = kNoRiseToday;
-        std::snprintf(plan.text, sizeof plan.text, "%d", n);
+            break;
     }
+}
+
+}  // namespace
+
+LunarDayPlan plan_lunar_day(const DateRecord& now, const Observer& observer) {
+    const LunarDayCount count = count_lunar_days(now, observer);
+    LunarDayPlan plan = {};
+    plan.text[0] = '\0';
+    plan.d_mid = count.d_mid;
+    if (!count.countable) return plan;
+    plan.countable = true;
+    plan.n = count.n;
+    plan.shape = text_shape(count);
+    plan.rise_hours = (count.rise - plan.d_mid) * 24.0;
+    plan.new_moon_hours = (count.next_new_moon - plan.d_mid) * 24.0;
+    format_lunar_day(plan);
     return plan;
 }
 
@@ -166,8 +189,8 @@ int pick_lunar_day(const LunarDayPlan& plan, double now_days) {
     }
 }
 
-int lunar_day(const DateRecord& now, char* text, std::size_t size) {
-    const LunarDayPlan plan = plan_lunar_day(now);
+int lunar_day(const DateRecord& now, const Observer& observer, char* text, std::size_t size) {
+    const LunarDayPlan plan = plan_lunar_day(now, observer);
     if (size > 0) std::snprintf(text, size, "%s", plan.text);
     return pick_lunar_day(plan, days_since_j2000(now));
 }
@@ -178,37 +201,4 @@ int zodiac_index(double longitude) {
     // angle that is not a number has no sign and gets the first one too.
     if (!(sign > -1.0 && sign < 12.0)) return 0;
     return static_cast<int>(sign);
-}
-
-void rotate_vector(double& x, double& y, double& z, double angle, char axis) {
-    const double c = std::cos(angle * kRadPerDeg), s = std::sin(angle * kRadPerDeg);
-    const double x0 = x, y0 = y, z0 = z;
-    switch (axis) {
-        case 'x':
-            y = y0 * c + z0 * s;
-            z = z0 * c - y0 * s;
-            break;
-        case 'y':
-            x = x0 * c - z0 * s;
-            z = x0 * s + z0 * c;
-            break;
-        case 'z':
-            x = x0 * c + y0 * s;
-            y = y0 * c - x0 * s;
-            break;
-        default:
-            break;
-    }
-}
-
-Vector3 light_direction(double sun_azimuth, double sun_altitude, double moon_azimuth,
-                        double moon_altitude) {
-    // The Sun's direction (x west, y zenith, z north), turned so that the Moon lies
-    // straight ahead at (0, 0, -1): the globe is then lit from where the Sun stands.
-    const double A = sun_azimuth * kRadPerDeg, h = sun_altitude * kRadPerDeg;
-    Vector3 v = {std::cos(h) * std::sin(A) * 1e19, std::sin(h) * 1e19,
-                 -std::cos(h) * std::cos(A) * 1e19};
-    rotate_vector(v.x, v.y, v.z, -moon_azimuth, 'y');
-    rotate_vector(v.x, v.y, v.z, moon_altitude, 'x');
-    return v;
 }

@@ -14,7 +14,8 @@ constexpr double kLunarEquatorInclination = 1.54242;  // to the ecliptic, degree
 }  // namespace
 
 MoonOrientation orientation_from(double d, const EclipticPlace& moon,
-                                 const EquatorialPlace& apparent, double theta) {
+                                 const EquatorialPlace& apparent, double theta,
+                                 const ObserverPlace& place) {
     const FundamentalArguments fa = fundamental_arguments(d);
     const double nutation = nutation_in_longitude(d) / 3600.0;
     const double I = kLunarEquatorInclination * kRadPerDeg;
@@ -38,7 +39,7 @@ MoonOrientation orientation_from(double d, const EclipticPlace& moon,
 
     // Parallactic angle from the local hour angle; the form without tan(latitude)
     // holds at the poles too.
-    const double phi = gObserver.dLatitude * kRadPerDeg;
+    const double phi = place.dLatitude * kRadPerDeg;
     const double delta = apparent.delta * kRadPerDeg;
     const double H = theta * kRadPerDeg - alpha;
     o.parallactic_angle =
@@ -46,15 +47,12 @@ MoonOrientation orientation_from(double d, const EclipticPlace& moon,
                    std::sin(phi) * std::cos(delta) - std::cos(phi) * std::sin(delta) * std::cos(H)) *
         kDegPerRad;
 
-    double turn = std::fmod(o.axis_angle - o.parallactic_angle, 360.0);
-    if (turn > 180) turn -= 360.0;
-    if (turn <= -180) turn += 360.0;
-    o.north_turn = turn;
+    o.north_turn = wrap_degrees_180(o.axis_angle - o.parallactic_angle);
     return o;
 }
 
-MoonOrientation moon_orientation(double d) {
+MoonOrientation moon_orientation(double d, const ObserverPlace& place) {
     const EclipticPlace moon = moon_ecliptic_place(d);
     return orientation_from(d, moon, apparent_place(moon.lambda, moon.beta, d),
-                            sidereal_time_at(d) * 15.0 + gObserver.dLongitude);
+                            sidereal_time_at(d) * 15.0 + place.dLongitude, place);
 }

@@ -24,6 +24,7 @@ SunPlace sun_place(double d);
 double illuminated_fraction_from(const EclipticPlace& moon, double parallax, double sun_lambda,
                                  double sun_distance_au);
 // The Moon's turn at d from its geometric and apparent places and the local sidereal
-// angle theta (degrees).
+// angle theta (degrees) of the place, whose latitude gives the parallactic angle.
 MoonOrientation orientation_from(double d, const EclipticPlace& moon,
-                                 const EquatorialPlace& apparent, double theta);
+                                 const EquatorialPlace& apparent, double theta,
+                                 const ObserverPlace& place);

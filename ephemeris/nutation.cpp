@@ -1,11 +1,9 @@
-// Fundamental arguments, nutation, obliquity, sidereal time and the frames that turn
-// ecliptic places into the observer's sky.
+// Fundamental arguments, nutation, obliquity and sidereal time: the Earth's orientation
+// at an instant.
 #include "ephemeris.h"
 #include "series.h"
 
 #include <cmath>
-
-ObserverPlace gObserver = {kDefaultLatitude, 0.0};
 
 namespace {
 
@@ -303,37 +301,4 @@ void sidereal_time_of(DateRecord& date) {
     const double d0 = days_since_j2000(midnight);
     const double elapsed = date.hour + date.minute / 60.0 + date.second / 3600.0;
     date.sidereal = apparent_sidereal_time(d0, elapsed, days_since_j2000(date));
-}
-
-EquatorialPlace apparent_place(double lambda, double beta, double d) {
-    // Nutation only: no aberration, no light time.
-    const double lambda_apparent = lambda + nutation_in_longitude(d) / 3600.0;
-    return ecliptic_to_equatorial(lambda_apparent, beta, true_obliquity(d));
-}
-
-EquatorialPlace ecliptic_to_equatorial(double lambda, double beta, double epsilon) {
-    const double l = lambda * kRadPerDeg, b = beta * kRadPerDeg, e = epsilon * kRadPerDeg;
-    const double sin_delta = std::cos(e) * std::sin(b) + std::sin(e) * std::cos(b) * std::sin(l);
-    EquatorialPlace place;
-    place.delta = clamped_asin(sin_delta) * kDegPerRad;
-    place.alpha = reduce_degrees(
-        std::atan2(std::cos(b) * std::sin(l) * std::cos(e) - std::sin(b) * std::sin(e),
-                   std::cos(b) * std::cos(l)) *
-        kDegPerRad);
-    return place;
-}
-
-HorizontalPlace equatorial_to_horizontal(double alpha, double delta, double theta) {
-    const double phi = gObserver.dLatitude * kRadPerDeg;
-    const double H = (theta - alpha) * kRadPerDeg;
-    const double dl = delta * kRadPerDeg;
-    HorizontalPlace place;
-    place.altitude = clamped_asin(std::sin(phi) * std::sin(dl) +
-                                  std::cos(phi) * std::cos(dl) * std::cos(H)) *
-                     kDegPerRad;
-    place.azimuth = reduce_degrees(
-        std::atan2(std::sin(H) * std::cos(dl),
-                   std::sin(phi) * std::cos(H) * std::cos(dl) - std::cos(phi) * std::sin(dl)) *
-        kDegPerRad);
-    return place;
 }

@@ -8,17 +8,8 @@
 
 namespace {
 
-constexpr double kEarthRadiusKm = 6378.14;
 constexpr double kAstronomicalUnitKm = 149597870.7;
 constexpr double kMeanElongationRate = 360.0 / 29.530589;  // degrees per day
-
-// Angle from a to b, brought into [-180, 180].
-double signed_difference(double b, double a) {
-    double g = std::fmod(b - a, 360.0);
-    if (g < -180) g += 360.0;
-    if (g > 180) g -= 360.0;
-    return g;
-}
 
 }  // namespace
 
@@ -45,10 +36,10 @@ double find_moon_phase(double from, double elongation) {
     // Forward to the first estimate at the mean rate, then Newton steps with the rate
     // measured once, as the new-moon search does.
     double x = from + reduce_degrees(elongation - moon_elongation(from)) / kMeanElongationRate;
-    double rate = signed_difference(moon_elongation(x + 0.5), moon_elongation(x - 0.5));
+    double rate = wrap_degrees_180(moon_elongation(x + 0.5) - moon_elongation(x - 0.5));
     if (!(rate > 9.0 && rate < 17.0)) rate = kMeanElongationRate;
     for (int n = 0; n < 100; ++n) {
-        const double g = signed_difference(moon_elongation(x), elongation);
+        const double g = wrap_degrees_180(moon_elongation(x) - elongation);
         if (std::fabs(g) <= 0.00001) break;
         x -= g / rate;
     }

@@ -9,8 +9,7 @@
 
 namespace {
 
-constexpr double kEarthRadiusMetres = 6378136.0;
-constexpr double kObserverHeightMetres = 0.0;
+constexpr double kObserverHeightKm = 0.0;
 constexpr double kHorizontalRefraction = 0.575;  // degrees
 constexpr double kSiderealToSolar = 0.9972695664;
 constexpr double kConverged = 0.00001;           // hours between successive corrections
@@ -21,8 +20,9 @@ EclipticPlace body_place(Body body, double t) {
 }
 
 // One loop of the iteration, for the rising or the setting, from the middle of the day.
-double iterate_event(double day_start, Body body, double zenith_distance, bool rising) {
-    const double phi = gObserver.dLatitude * kRadPerDeg;
+double iterate_event(double day_start, const ObserverPlace& place, Body body,
+                     double zenith_distance, bool rising) {
+    const double phi = place.dLatitude * kRadPerDeg;
     const double cos_z = std::cos(zenith_distance * kRadPerDeg);
     double t = day_start + 0.5;
     double previous = 0.0;
@@ -32,7 +32,7 @@ double iterate_event(double day_start, Body body, double zenith_distance, bool r
         ++steps;
         const EclipticPlace ecl = body_place(body, t);
         const EquatorialPlace eq = apparent_place(ecl.lambda, ecl.beta, t);
-        double theta = sidereal_time_at(t) * 15.0 + gObserver.dLongitude;
+        double theta = sidereal_time_at(t) * 15.0 + place.dLongitude;
         if (rising) {
             if (theta < 0) theta += 360.0;
             theta = std::fmod(theta, 360.0);
@@ -52,10 +52,7 @@ double iterate_event(double day_start, Body body, double zenith_distance, bool r
         } else {
             correction_deg = (eq.alpha + H0) - std::fmod(theta, 360.0);
         }
-        if (steps > 1) {
-            if (correction_deg > 180) correction_deg -= 360.0;
-            if (correction_deg < -180) correction_deg += 360.0;
-        }
+        if (steps > 1) correction_deg = wrap_degrees_180(correction_deg);
 
         const double q = correction_deg * kSiderealToSolar / 15.0;  // solar hours
         change = q - previous;
@@ -78,17 +75,18 @@ double iterate_event(double day_start, Body body, double zenith_distance, bool r
 }
 
 // Height of the body's centre above the threshold altitude -h0, degrees.
-double height_above_threshold(Body body, double t, double h0) {
+double height_above_threshold(const ObserverPlace& place, Body body, double t, double h0) {
     const EclipticPlace ecl = body_place(body, t);
     const EquatorialPlace eq = apparent_place(ecl.lambda, ecl.beta, t);
-    const double theta = sidereal_time_at(t) * 15.0 + gObserver.dLongitude;
-    return equatorial_to_horizontal(eq.alpha, eq.delta, theta).altitude + h0;
+    const double theta = sidereal_time_at(t) * 15.0 + place.dLongitude;
+    return equatorial_to_horizontal(eq.alpha, eq.delta, theta, place).altitude + h0;
 }
 
 // For sampling a day: nutation and obliquity held at the day's start and the sidereal
 // angle advanced at its mean rate, which moves the height by far less than a second of
 // arc; only the crossings found are bisected with the full computation.
 struct SamplingFrame {
+    ObserverPlace place;
     double d0;
     double nutation;   // degrees
     double obliquity;  // degrees
@@ -99,17 +97,17 @@ double sampled_height(Body body, double t, double h0, const SamplingFrame& f) {
     const EclipticPlace ecl = body_place(body, t);
     const EquatorialPlace eq = ecliptic_to_equatorial(ecl.lambda + f.nutation, ecl.beta, f.obliquity);
     const double theta = f.theta0 + (t - f.d0) * 360.98564736629;
-    return equatorial_to_horizontal(eq.alpha, eq.delta, theta).altitude + h0;
+    return equatorial_to_horizontal(eq.alpha, eq.delta, theta, f.place).altitude + h0;
 }
 
 // The instant within (a, b] at which the height changes sign, halving the interval
 // down to well under a second; NaN when the full computation sees no change there.
-double bisect_crossing(Body body, double h0, double a, double b) {
-    double height_a = height_above_threshold(body, a, h0);
-    if ((height_a >= 0) == (height_above_threshold(body, b, h0) >= 0)) return NAN;
+double bisect_crossing(const ObserverPlace& place, Body body, double h0, double a, double b) {
+    double height_a = height_above_threshold(place, body, a, h0);
+    if ((height_a >= 0) == (height_above_threshold(place, body, b, h0) >= 0)) return NAN;
     for (int i = 0; i < 40 && b - a > 1e-7; ++i) {
         const double mid = 0.5 * (a + b);
-        const double height = height_above_threshold(body, mid, h0);
+        const double height = height_above_threshold(place, body, mid, h0);
         if ((height >= 0) == (height_a >= 0)) {
             a = mid;
             height_a = height;
@@ -131,9 +129,9 @@ DateRecord shifted_day(const DateRecord& day_start, double days) {
 
 double rise_set_threshold(Body body, double d) {
     // Dip of the horizon for the observer's height (zero at ground level).
-    const double k = kEarthRadiusMetres / (kEarthRadiusMetres + std::fabs(kObserverHeightMetres));
+    const double k = kEarthRadiusKm / (kEarthRadiusKm + std::fabs(kObserverHeightKm));
     double dip = std::asin(std::sqrt(1.0 - k * k)) * kDegPerRad;
-    if (kObserverHeightMetres < 0) dip = -dip;
+    if (kObserverHeightKm < 0) dip = -dip;
     double h0 = kHorizontalRefraction + dip;
     if (body == kMoon) {
         const double parallax = moon_parallax(d);
@@ -148,21 +146,22 @@ double rise_set_threshold(Body body, double d) {
     return h0;
 }
 
-RiseSet iterate_rise_set(const DateRecord& start, Body body, double h0) {
+RiseSet iterate_rise_set(const DateRecord& start, const ObserverPlace& place, Body body,
+                         double h0) {
     DateRecord work = start;
     work.sidereal = 0.0;
     normalise_date(work);
     const double d_s = days_since_j2000(work);
     const double z = 90.0 + h0;
-    return {iterate_event(d_s, body, z, true), iterate_event(d_s, body, z, false)};
+    return {iterate_event(d_s, place, body, z, true), iterate_event(d_s, place, body, z, false)};
 }
 
-RiseSet scan_rise_set(const DateRecord& day_start, Body body) {
+RiseSet scan_rise_set(const DateRecord& day_start, const ObserverPlace& place, Body body) {
     const double d0 = days_since_j2000(day_start);
     const double h0 = rise_set_threshold(body, d0);
     RiseSet found = {kNoCrossing, kNoCrossing};
-    const SamplingFrame frame = {d0, nutation_in_longitude(d0) / 3600.0, true_obliquity(d0),
-                                 sidereal_time_at(d0) * 15.0 + gObserver.dLongitude};
+    const SamplingFrame frame = {place, d0, nutation_in_longitude(d0) / 3600.0, true_obliquity(d0),
+                                 sidereal_time_at(d0) * 15.0 + place.dLongitude};
     double t = d0;
     double height = sampled_height(body, t, h0, frame);
     for (int i = 1; i <= kScanSamples; ++i) {
@@ -172,7 +171,7 @@ RiseSet scan_rise_set(const DateRecord& day_start, Body body) {
         const bool setting = height >= 0 && next_height < 0;
         // A crossing at the very end of the day belongs to the next one.
         if ((rising && found.rise == kNoCrossing) || (setting && found.set == kNoCrossing)) {
-            const double at = bisect_crossing(body, h0, t, next_t);
+            const double at = bisect_crossing(place, body, h0, t, next_t);
             if (at < d0 + 1.0) (rising ? found.rise : found.set) = at;
         }
         t = next_t;
@@ -181,21 +180,22 @@ RiseSet scan_rise_set(const DateRecord& day_start, Body body) {
     return found;
 }
 
-RiseSet find_rise_set(const DateRecord& day_start, Body body, bool check_day) {
+RiseSet find_rise_set(const DateRecord& day_start, const ObserverPlace& place, Body body,
+                      bool check_day) {
     const double d0 = days_since_j2000(day_start);
     const double h0 = rise_set_threshold(body, d0);
 
-    RiseSet found = iterate_rise_set(day_start, body, h0);
+    RiseSet found = iterate_rise_set(day_start, place, body, h0);
     RiseSet first = found;
     // Codes order like day counts: -4e100 before every day, +4e100 after.
     if (found.rise < d0 || found.set < d0) {
-        const RiseSet next = iterate_rise_set(shifted_day(day_start, 1.0), body, h0);
+        const RiseSet next = iterate_rise_set(shifted_day(day_start, 1.0), place, body, h0);
         found.rise = next.rise < d0 + 1.0 ? next.rise : first.rise;
         found.set = next.set < d0 + 1.0 ? next.set : first.set;
         first = found;
     }
     if (found.rise >= d0 + 1.0 || found.set >= d0 + 1.0) {
-        const RiseSet previous = iterate_rise_set(shifted_day(day_start, -1.0), body, h0);
+        const RiseSet previous = iterate_rise_set(shifted_day(day_start, -1.0), place, body, h0);
         found.rise = previous.rise >= d0 ? previous.rise : first.rise;
         found.set = previous.set >= d0 ? previous.set : first.set;
     }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-double local_offset_hours = 0.0;
 
 double days_since_j2000(const DateRecord& date) {
     // Julian Day Number, Julian calendar with the switch to the Gregorian one
@@ -119,8 +118,8 @@ void date_from_days(double d, DateRecord& out) {
     normalise_date(out);
 }
 
-DateRecord local_day_start(double year, double month, double day) {
-    return DateRecord{year, month, day, -local_offset_hours, 0, 0, 0};
+DateRecord local_day_start(double year, double month, double day, double offset_hours) {
+    return DateRecord{year, month, day, -offset_hours, 0, 0, 0};
 }
 
 char* format_clock(char* buffer, std::size_t size, double hours) {

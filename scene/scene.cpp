@@ -33,7 +33,6 @@ void scene_init(HWND) {
     s.bPreview = host_is_preview();
 
     load_scene_settings(s);
-    gObserver = {s.dLatitude, s.dLongitude};
     apply_thread_locale();
     init_scene_texts();
 
@@ -72,7 +71,7 @@ BOOL scene_frame(HWND) {
     glClearColor(s.afBackground[0], s.afBackground[1], s.afBackground[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (s.iFrameCount % 4 == 0) update_almanac();
+    if (s.iFrameCount % 4 == 0) update_almanac({s.dLatitude, s.dLongitude});
     const Almanac& a = gAlmanac;
     const Vector3 light =
         light_direction(a.sun_azimuth, a.sun_altitude, a.moon_azimuth, a.moon_altitude);

@@ -76,7 +76,7 @@ struct SceneState {
     int bShowText = 1;
     int bShowStars = 1;
     int iFrameCount = -1;
-    double dLatitude, dLongitude;
+    double dLatitude, dLongitude;  // the observer's place, handed to the almanac each update
     int bPlaceNotSet;
     int bPreview;
     char szTexturePath[2][kSettingPathSize];  // full screen, preview

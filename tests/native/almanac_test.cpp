@@ -18,9 +18,9 @@ DateRecord utc_of_local(double y, double mo, double d, double local_hour, double
     return r;
 }
 
-Almanac fresh_almanac(const DateRecord& utc, double offset) {
+Almanac fresh_almanac(const DateRecord& utc, const Observer& observer) {
     forget_almanac_day();
-    update_almanac_at(utc, offset);
+    update_almanac_at(utc, observer);
     return gAlmanac;
 }
 
@@ -29,9 +29,8 @@ bool is_time_or_marker(double v) {
 }
 
 TEST(Almanac, MoscowInJuneAtNoon) {
-    ScopedPlace place(55.0, 37.0);
-    ScopedOffset offset(3.0);
-    const Almanac a = fresh_almanac(utc_of_local(2006, 6, 10, 12.0, 3.0), 3.0);
+    const Observer moscow = {{55.0, 37.0}, 3.0};
+    const Almanac a = fresh_almanac(utc_of_local(2006, 6, 10, 12.0, 3.0), moscow);
     EXPECT_NEAR(a.sun_rise, 3.75, 0.25);
     EXPECT_NEAR(a.sun_set, 21.15, 0.25);
     EXPECT_GT(a.sun_altitude, 50);
@@ -43,28 +42,28 @@ TEST(Almanac, MoscowInJuneAtNoon) {
     EXPECT_GT(std::strlen(a.lunar_day_text), 0u);
 
     // The rising in the record is the day's search measured from local midnight.
-    const DateRecord start = local_day_start(2006, 6, 10);
-    const RiseSet rs = find_rise_set(start, kSun, false);
+    const DateRecord start = local_day_start(2006, 6, 10, 3.0);
+    const RiseSet rs = find_rise_set(start, moscow.place, kSun, false);
     EXPECT_DOUBLE_EQ(a.sun_rise, (rs.rise - days_since_j2000(start)) * 24);
 }
 
 TEST(Almanac, HalfPastMidnightBelongsToTheNewDate) {
-    ScopedPlace place(55.0, 37.0);
-    const Almanac night = fresh_almanac(utc_of_local(2006, 6, 11, 0.5, 3.0), 3.0);
-    const Almanac noon = fresh_almanac(utc_of_local(2006, 6, 11, 12.0, 3.0), 3.0);
-    const Almanac day_before = fresh_almanac(utc_of_local(2006, 6, 10, 12.0, 3.0), 3.0);
+    const Observer moscow = {{55.0, 37.0}, 3.0};
+    const Almanac night = fresh_almanac(utc_of_local(2006, 6, 11, 0.5, 3.0), moscow);
+    const Almanac noon = fresh_almanac(utc_of_local(2006, 6, 11, 12.0, 3.0), moscow);
+    const Almanac day_before = fresh_almanac(utc_of_local(2006, 6, 10, 12.0, 3.0), moscow);
     EXPECT_EQ(night.sun_rise, noon.sun_rise);
     EXPECT_EQ(night.moon_rise, noon.moon_rise);
     EXPECT_NE(night.sun_rise, day_before.sun_rise);
 }
 
 TEST(Almanac, PolarDayAndNightAreMarkers) {
-    ScopedPlace place(70.0, 25.0);
-    const Almanac summer = fresh_almanac(utc_of_local(2006, 6, 21, 12.0, 2.0), 2.0);
+    const Observer north = {{70.0, 25.0}, 2.0};
+    const Almanac summer = fresh_almanac(utc_of_local(2006, 6, 21, 12.0, 2.0), north);
     EXPECT_EQ(summer.sun_rise, kAfterDay);
     EXPECT_EQ(summer.sun_set, kAfterDay);
     EXPECT_GT(summer.sun_altitude, 0);
-    const Almanac winter = fresh_almanac(utc_of_local(2006, 12, 21, 12.0, 2.0), 2.0);
+    const Almanac winter = fresh_almanac(utc_of_local(2006, 12, 21, 12.0, 2.0), north);
     EXPECT_EQ(winter.sun_rise, kBeforeDay);
     EXPECT_EQ(winter.sun_set, kBeforeDay);
     EXPECT_LT(winter.sun_altitude, 0);
@@ -75,20 +74,20 @@ TEST(Almanac, PolarDayAndNightAreMarkers) {
 // of a day of 24 hours.
 TEST(Almanac, FirstDayOfPolarDayAndNightKeepsItsMarkers) {
     for (double lat : {67.5, 68.5, 69.6, -67.5, -69.6}) {
-        ScopedPlace place(lat, 15.0);
-        ScopedOffset offset(1.0);
+        const Observer observer = {{lat, 15.0}, 1.0};
         int switches = 0;
         bool previous_had_events = true;
         for (int day = 0; day < 366; ++day) {
-            DateRecord start = local_day_start(2007, 1, 1 + day);
+            DateRecord start = local_day_start(2007, 1, 1 + day, 1.0);
             normalise_date(start);
-            const RiseSet own = find_rise_set(local_day_start(start.year, start.month, start.day),
-                                              kSun, false);
+            const DateRecord day_start = local_day_start(start.year, start.month, start.day, 1.0);
+            const RiseSet own = find_rise_set(day_start, observer.place, kSun, false);
             const bool polar = is_rise_set_marker(own.rise) && is_rise_set_marker(own.set);
             if (polar && previous_had_events) {
                 ++switches;
                 const Almanac a =
-                    fresh_almanac(utc_of_local(start.year, start.month, start.day, 12.0, 1.0), 1.0);
+                    fresh_almanac(utc_of_local(start.year, start.month, start.day, 12.0, 1.0),
+                                  observer);
                 const double marker = own.rise > 0 ? kAfterDay : kBeforeDay;
                 EXPECT_EQ(a.sun_rise, marker) << lat << " day " << day;
                 EXPECT_EQ(a.sun_set, marker) << lat << " day " << day;
@@ -101,10 +100,10 @@ TEST(Almanac, FirstDayOfPolarDayAndNightKeepsItsMarkers) {
 
 TEST(Almanac, AzimuthIsSignedFromTheSouth) {
     // Over a day the Moon passes east (-90), south (0) and west (+90).
-    ScopedPlace place(10.0, 0.0);
+    const Observer observer = {{10.0, 0.0}, 0.0};
     double min_az = 0, max_az = 0;
     for (int h = 0; h < 48; ++h) {
-        const Almanac a = fresh_almanac({2024, 4, 20, h / 2.0, 0, 0, 0}, 0.0);
+        const Almanac a = fresh_almanac({2024, 4, 20, h / 2.0, 0, 0, 0}, observer);
         ASSERT_GT(a.moon_azimuth, -180);
         ASSERT_LE(a.moon_azimuth, 180);
         min_az = std::fmin(min_az, a.moon_azimuth);
@@ -127,14 +126,14 @@ TEST(Almanac, CrossingSearchFindsWhatTheIterationMisses) {
         {62.03, 129.73, 9.0, 3, 11, "05:29", "06:20"},  // Yakutsk
     };
     for (const auto& c : cases) {
-        ScopedPlace place(c.latitude, c.longitude);
-        ScopedOffset offset(c.offset);
-        const DateRecord start = local_day_start(2026, c.month, c.day);
-        const RiseSet iterated = find_rise_set(start, kMoon, false);
+        const Observer observer = {{c.latitude, c.longitude}, c.offset};
+        const DateRecord start = local_day_start(2026, c.month, c.day, c.offset);
+        const RiseSet iterated = find_rise_set(start, observer.place, kMoon, false);
         // What the fallback is for: the iteration gives no event on the day.
         ASSERT_TRUE(is_rise_set_marker(iterated.rise) && is_rise_set_marker(iterated.set));
 
-        const Almanac a = fresh_almanac(utc_of_local(2026, c.month, c.day, 12.0, c.offset), c.offset);
+        const Almanac a =
+            fresh_almanac(utc_of_local(2026, c.month, c.day, 12.0, c.offset), observer);
         char text[32];
         EXPECT_STREQ(format_clock(text, sizeof text, a.moon_rise), c.rise);
         EXPECT_STREQ(format_clock(text, sizeof text, a.moon_set), c.set);
@@ -143,25 +142,25 @@ TEST(Almanac, CrossingSearchFindsWhatTheIterationMisses) {
         // At the instants found the Moon's centre stands on the threshold.
         const double d0 = days_since_j2000(start);
         const double h0 = rise_set_threshold(kMoon, d0);
-        EXPECT_NEAR(apparent_altitude(kMoon, d0 + a.moon_rise / 24), -h0, 1e-3);
-        EXPECT_NEAR(apparent_altitude(kMoon, d0 + a.moon_set / 24), -h0, 1e-3);
+        EXPECT_NEAR(apparent_altitude(kMoon, d0 + a.moon_rise / 24, observer.place), -h0, 1e-3);
+        EXPECT_NEAR(apparent_altitude(kMoon, d0 + a.moon_set / 24, observer.place), -h0, 1e-3);
     }
 }
 
 // Wherever the iteration gives an event within the day, the almanac shows exactly it.
 TEST(Almanac, ConvergedEventsStayAsTheIterationGivesThem) {
     for (double latitude : {55.75, 64.15, 69.0}) {
-        ScopedPlace place(latitude, 37.6);
+        const Observer observer = {{latitude, 37.6}, 3.0};
         int compared = 0;
         for (int day = 1; day <= 365; day += 4) {
-            ScopedOffset offset(3.0);  // the almanac below sets it too
-            DateRecord start = local_day_start(2026, 1, day);
+            DateRecord start = local_day_start(2026, 1, day, 3.0);
             normalise_date(start);
-            start = local_day_start(start.year, start.month, start.day);
+            start = local_day_start(start.year, start.month, start.day, 3.0);
             const double d0 = days_since_j2000(start);
-            const RiseSet own = find_rise_set(start, kMoon, false);
+            const RiseSet own = find_rise_set(start, observer.place, kMoon, false);
             const Almanac a =
-                fresh_almanac(utc_of_local(start.year, start.month, start.day, 15.0, 3.0), 3.0);
+                fresh_almanac(utc_of_local(start.year, start.month, start.day, 15.0, 3.0),
+                              observer);
             if (own.rise >= d0 && own.rise < d0 + 1) {
                 EXPECT_EQ(a.moon_rise, (own.rise - d0) * 24) << latitude << " day " << day;
                 ++compared;
@@ -191,8 +190,8 @@ TEST(Almanac, KeptDayGivesTheSameValuesAsAFreshOne) {
     std::uniform_int_distribution<int> year(1902, 2098), month(1, 12), day(1, 28);
     const double offsets[] = {-12, -3.5, 0, 1, 3, 5.5, 9.75, 14};
     for (int place_index = 0; place_index < 12; ++place_index) {
-        ScopedPlace place(place_index == 0 ? 89.9 : lat(random), lon(random));
-        const double offset = offsets[place_index % 8];
+        const double latitude = place_index == 0 ? 89.9 : lat(random);
+        const Observer observer = {{latitude, lon(random)}, offsets[place_index % 8]};
         const DateRecord base = {double(year(random)), double(month(random)),
                                  double(day(random)), 0, 0, 0, 0};
         // Walk through two local days in uneven steps, crossing local midnight, then
@@ -202,25 +201,28 @@ TEST(Almanac, KeptDayGivesTheSameValuesAsAFreshOne) {
             DateRecord now = base;
             now.minute = std::floor(minutes);
             normalise_date(now);
-            update_almanac_at(now, offset);
+            update_almanac_at(now, observer);
             const Almanac kept = gAlmanac;
-            SCOPED_TRACE(testing::Message() << "lat " << gObserver.dLatitude << " offset "
-                                            << offset << " minute " << minutes);
-            expect_same(kept, fresh_almanac(now, offset));
-            update_almanac_at(now, offset);  // warm again after the fresh one
+            SCOPED_TRACE(testing::Message() << "lat " << latitude << " offset "
+                                            << observer.offset_hours << " minute " << minutes);
+            expect_same(kept, fresh_almanac(now, observer));
+            update_almanac_at(now, observer);  // warm again after the fresh one
         }
         DateRecord now = base;
         now.hour = 11;
-        update_almanac_at(now, offset);
-        update_almanac_at(now, offset + 1.0);
-        const Almanac moved = gAlmanac;
-        expect_same(moved, fresh_almanac(now, offset + 1.0));
+        Observer moved = observer;
+        moved.offset_hours += 1.0;
+        update_almanac_at(now, observer);
+        update_almanac_at(now, moved);
+        const Almanac moved_almanac = gAlmanac;
+        expect_same(moved_almanac, fresh_almanac(now, moved));
         // And a change of place on the same day.
-        update_almanac_at(now, offset);
-        gObserver.dLongitude = gObserver.dLongitude / 2;
-        update_almanac_at(now, offset);
-        const Almanac elsewhere = gAlmanac;
-        expect_same(elsewhere, fresh_almanac(now, offset));
+        Observer elsewhere = observer;
+        elsewhere.place.dLongitude = elsewhere.place.dLongitude / 2;
+        update_almanac_at(now, observer);
+        update_almanac_at(now, elsewhere);
+        const Almanac elsewhere_almanac = gAlmanac;
+        expect_same(elsewhere_almanac, fresh_almanac(now, elsewhere));
     }
 }
 
@@ -244,9 +246,9 @@ TEST(AlmanacSweep, EveryPlaceAndDayGivesFiniteValues) {
             date_from_days(std::fmin(d, days_since_j2000({2099, 12, 31, 23, 59, 59, 0})), now);
             now.second = std::floor(now.second);
             const double offset = offsets[(i + k) % 7];
-            ScopedPlace place(latitudes[i], k == 0 ? 180.0 : lon(random));
+            const Observer observer = {{latitudes[i], k == 0 ? 180.0 : lon(random)}, offset};
             SCOPED_TRACE(testing::Message() << "lat " << latitudes[i] << " d " << d);
-            const Almanac a = fresh_almanac(now, offset);
+            const Almanac a = fresh_almanac(now, observer);
             ++evaluations;
             for (double v : {a.moon_azimuth, a.moon_altitude, a.sun_azimuth, a.sun_altitude}) {
                 ASSERT_TRUE(std::isfinite(v));
@@ -271,12 +273,12 @@ TEST(AlmanacSweep, EveryPlaceAndDayGivesFiniteValues) {
 
 // The range's ends, with offsets that carry the local date outside it.
 TEST(AlmanacSweep, EndsOfTheRange) {
-    ScopedPlace place(-33.9, 151.2);
+    const ObserverPlace sydney = {-33.9, 151.2};
     for (const auto& [when, offset] : {std::pair<DateRecord, double>{{1901, 1, 1, 0, 0, 0, 0}, -12},
                                        {{1901, 1, 1, 0, 0, 0, 0}, 14},
                                        {{2099, 12, 31, 23, 59, 59, 0}, 14},
                                        {{2099, 12, 31, 23, 59, 59, 0}, -12}}) {
-        const Almanac a = fresh_almanac(when, offset);
+        const Almanac a = fresh_almanac(when, {sydney, offset});
         EXPECT_TRUE(std::isfinite(a.moon_altitude));
         EXPECT_TRUE(is_time_or_marker(a.sun_rise));
         EXPECT_TRUE(is_time_or_marker(a.moon_rise));

@@ -6,7 +6,6 @@
 //   build/native/bin/moon_reference_tests --gtest_filter='FarNorth*' 
 #include "ephemeris.h"
 #include "erfa_reference.h"
-#include "test_places.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +87,7 @@ TEST(FarNorthReference, RiseSetAndLunarDayOver2026) {
     const double year_start = days_since_j2000({2026, 1, 1, 0, 0, 0, 0});
     for (const Place& place : kPlaces) {
         SCOPED_TRACE(place.name);
-        ScopedPlace observer(place.latitude, place.longitude);
+        const Observer observer = {{place.latitude, place.longitude}, place.offset};
         // The reference's events, and its new moons, from well before the year.
         const auto height = [&](double d) {
             return reference::moon_height_above_threshold(d, place.latitude, place.longitude);
@@ -110,8 +109,8 @@ TEST(FarNorthReference, RiseSetAndLunarDayOver2026) {
         for (int day = 0; day < 365; ++day) {
             DateRecord date = {2026, 1, 1.0 + day, 0, 0, 0, 0};
             normalise_date(date);
-            ScopedOffset offset(place.offset);
-            const double d0 = days_since_j2000(local_day_start(date.year, date.month, date.day));
+            const double d0 =
+                days_since_j2000(local_day_start(date.year, date.month, date.day, place.offset));
             std::vector<double> day_rises, day_sets;
             for (const auto& e : events) {
                 if (e.when >= d0 && e.when < d0 + 1) (e.rising ? day_rises : day_sets).push_back(e.when);
@@ -119,7 +118,7 @@ TEST(FarNorthReference, RiseSetAndLunarDayOver2026) {
             DateRecord noon = {date.year, date.month, date.day, 12 - place.offset, 0, 0, 0};
             normalise_date(noon);
             forget_almanac_day();
-            update_almanac_at(noon, place.offset);
+            update_almanac_at(noon, observer);
             compare_day(gAlmanac.moon_rise, day_rises, d0, rises);
             compare_day(gAlmanac.moon_set, day_sets, d0, sets);
 

@@ -1,6 +1,5 @@
 // New moon, lunar day, zodiac signs and the light direction.
 #include "ephemeris.h"
-#include "test_places.h"
 
 #include <gtest/gtest.h>
 
@@ -89,20 +88,20 @@ struct LunarDayAt {
     std::string text;
 };
 
-LunarDayAt lunar_day_at(double local_year, double month, double day, double local_hour) {
-    DateRecord now = {local_year, month, day, local_hour - local_offset_hours, 0, 0, 0};
+LunarDayAt lunar_day_at(const Observer& observer, double local_year, double month, double day,
+                        double local_hour) {
+    DateRecord now = {local_year, month, day, local_hour - observer.offset_hours, 0, 0, 0};
     normalise_date(now);
     char text[kLunarDayTextSize];
-    const int n = lunar_day(now, text, sizeof text);
+    const int n = lunar_day(now, observer, text, sizeof text);
     return {n, text};
 }
 
 TEST(LunarDay, NewMoonInTheEvening) {
     // New moon 2024-04-08 18:21 UT, 21:21 in Moscow, after the morning moonrise:
     // the text reads n-1/n(moonrise)/1(new moon), and the number follows the clock.
-    ScopedPlace place(55.75, 37.62);
-    ScopedOffset offset(3.0);
-    const LunarDayAt morning = lunar_day_at(2024, 4, 8, 1.0);
+    const Observer observer = {{55.75, 37.62}, 3.0};
+    const LunarDayAt morning = lunar_day_at(observer, 2024, 4, 8, 1.0);
     int n1 = 0, n2 = 0, rh = 0, rm = 0, nh = 0, nmin = 0;
     ASSERT_EQ(std::sscanf(morning.text.c_str(), "%d/%d(%d:%d)/1(%d:%d)", &n1, &n2, &rh, &rm, &nh,
                           &nmin), 6)
@@ -112,23 +111,22 @@ TEST(LunarDay, NewMoonInTheEvening) {
     EXPECT_NEAR(nmin, 21, 5);
     EXPECT_EQ(morning.number, n1);
     const double rise = rh + rm / 60.0;
-    EXPECT_EQ(lunar_day_at(2024, 4, 8, rise + 0.1).number, n2);
-    EXPECT_EQ(lunar_day_at(2024, 4, 8, 23.5).number, 1);
+    EXPECT_EQ(lunar_day_at(observer, 2024, 4, 8, rise + 0.1).number, n2);
+    EXPECT_EQ(lunar_day_at(observer, 2024, 4, 8, 23.5).number, 1);
 
     // Next day: the new moon came after yesterday's moonrise, so today's moonrise
     // begins lunar day 2.
-    const LunarDayAt next = lunar_day_at(2024, 4, 9, 1.0);
+    const LunarDayAt next = lunar_day_at(observer, 2024, 4, 9, 1.0);
     EXPECT_EQ(next.text.rfind("1/2(", 0), 0u) << next.text;
     EXPECT_EQ(next.number, 1);
-    EXPECT_EQ(lunar_day_at(2024, 4, 9, 23.0).number, 2);
+    EXPECT_EQ(lunar_day_at(observer, 2024, 4, 9, 23.0).number, 2);
 }
 
 TEST(LunarDay, NewMoonBeforeTheMoonrise) {
     // New moon 2017-08-21 18:30 UT; in Sydney (UTC+10) that is 04:30 on the 22nd,
     // before that day's moonrise: text n-1/1(new moon)/2(moonrise).
-    ScopedPlace place(-33.87, 151.21);
-    ScopedOffset offset(10.0);
-    const LunarDayAt early = lunar_day_at(2017, 8, 22, 0.5);
+    const Observer observer = {{-33.87, 151.21}, 10.0};
+    const LunarDayAt early = lunar_day_at(observer, 2017, 8, 22, 0.5);
     int n1 = 0, nh = 0, nm = 0, rh = 0, rm = 0;
     ASSERT_EQ(std::sscanf(early.text.c_str(), "%d/1(%d:%d)/2(%d:%d)", &n1, &nh, &nm, &rh, &rm), 5)
         << early.text;
@@ -136,17 +134,16 @@ TEST(LunarDay, NewMoonBeforeTheMoonrise) {
     EXPECT_EQ(early.number, n1);
     const double new_moon = nh + nm / 60.0, rise = rh + rm / 60.0;
     ASSERT_LT(new_moon, rise);
-    EXPECT_EQ(lunar_day_at(2017, 8, 22, (new_moon + rise) / 2).number, 1);
-    EXPECT_EQ(lunar_day_at(2017, 8, 22, 23.9).number, 2);
+    EXPECT_EQ(lunar_day_at(observer, 2017, 8, 22, (new_moon + rise) / 2).number, 1);
+    EXPECT_EQ(lunar_day_at(observer, 2017, 8, 22, 23.9).number, 2);
 }
 
 TEST(LunarDay, OrdinaryDaysCountUp) {
-    ScopedPlace place(48.85, 2.35);
-    ScopedOffset offset(1.0);
+    const Observer observer = {{48.85, 2.35}, 1.0};
     // In the days after a new moon the number grows by one a day.
-    int previous = lunar_day_at(2024, 4, 12, 23.99).number;
+    int previous = lunar_day_at(observer, 2024, 4, 12, 23.99).number;
     for (int day = 13; day <= 30; ++day) {
-        const LunarDayAt today = lunar_day_at(2024, 4, day, 23.99);
+        const LunarDayAt today = lunar_day_at(observer, 2024, 4, day, 23.99);
         EXPECT_TRUE(today.number == previous + 1 || today.number == previous) << day;
         EXPECT_FALSE(today.text.empty());
         previous = today.number;
@@ -160,11 +157,10 @@ TEST(LunarDay, FarNorthDaysWithoutMoonriseKeepTheCount) {
         double latitude, longitude, offset;
     } places[] = {{69.35, 88.2, 7.0}, {85.0, 0.0, 0.0}, {89.9, 30.0, 2.0}};
     for (const auto& p : places) {
-        ScopedPlace place(p.latitude, p.longitude);
-        ScopedOffset offset(p.offset);
+        const Observer observer = {{p.latitude, p.longitude}, p.offset};
         int previous = 0, without_rise = 0;
         for (int day = 1; day <= 60; ++day) {
-            const LunarDayAt today = lunar_day_at(2026, 1, day, 23.99);
+            const LunarDayAt today = lunar_day_at(observer, 2026, 1, day, 23.99);
             SCOPED_TRACE(testing::Message() << p.latitude << " day " << day << " " << today.text);
             ASSERT_GE(today.number, 1);
             if (today.text.find('(') == std::string::npos) {
@@ -183,11 +179,10 @@ TEST(LunarDay, FarNorthDaysWithoutMoonriseKeepTheCount) {
 }
 
 TEST(LunarDay, TextAlwaysFitsItsBuffer) {
-    ScopedPlace place(40.0, -74.0);
-    ScopedOffset offset(-5.0);
+    const Observer new_york = {{40.0, -74.0}, -5.0};
     char small[6];
     DateRecord now = {2024, 4, 20, 12, 0, 0, 0};
-    lunar_day(now, small, sizeof small);
+    lunar_day(now, new_york, small, sizeof small);
     EXPECT_LT(std::strlen(small), sizeof small);
 }
 

@@ -3,7 +3,6 @@
 // position angle and the zenith's (the parallactic angle) at liberfa's Moon.
 #include "ephemeris.h"
 #include "erfa_reference.h"
-#include "test_places.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,7 @@ TEST(MoonFaceReference, TurnAgreesWithLiberfaOverAYear) {
     const double start = days_since_j2000({2026, 1, 1, 0, 0, 0, 0});
     double worst_p = 0, worst_q = 0, worst_turn = 0;
     for (const auto& p : places) {
-        ScopedPlace place(p.latitude, p.longitude);
+        const ObserverPlace place = {p.latitude, p.longitude};
         for (double d = start; d < start + 365; d += 0.737) {
             const reference::Sky sky = reference::sky_at(d);
             const reference::Vec zenith = reference::zenith(sky, p.latitude, p.longitude);
@@ -33,7 +32,7 @@ TEST(MoonFaceReference, TurnAgreesWithLiberfaOverAYear) {
             }
             const double P = reference::position_angle(sky.moon, reference::moon_axis(sky, d));
             const double q = reference::position_angle(sky.moon, zenith);
-            const MoonOrientation o = moon_orientation(d);
+            const MoonOrientation o = moon_orientation(d, place);
             worst_p = std::max(worst_p, angle_difference(o.axis_angle, P));
             worst_q = std::max(worst_q, angle_difference(o.parallactic_angle, q));
             worst_turn = std::max(worst_turn, angle_difference(o.north_turn, P - q));
@@ -64,7 +63,6 @@ TEST(MoonFaceReference, PhaseAgreesWithLiberfaOverAYear) {
         worst_instant_minutes = std::max(
             worst_instant_minutes, std::fabs(find_moon_phase(when - 2.1, 90.0 * k) - when) * 1440);
     }
-    ScopedPlace place(0.0, 0.0);
     int names_compared = 0;
     for (int day = 0; day < 365; ++day) {
         const double d0 = start + day, noon = d0 + 0.5;
@@ -82,7 +80,7 @@ TEST(MoonFaceReference, PhaseAgreesWithLiberfaOverAYear) {
         ++names_compared;
         DateRecord utc = {};
         date_from_days(noon, utc);
-        update_almanac_at(utc, 0.0);
+        update_almanac_at(utc, {{0.0, 0.0}, 0.0});
         EXPECT_EQ(gAlmanac.moon_phase,
                   moon_phase(principal_today, fraction, reference::elongation(sky)))
             << "day " << day;

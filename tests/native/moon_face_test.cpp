@@ -1,6 +1,5 @@
 // The Moon's face: its turn for the observer and its phase as a number and a name.
 #include "ephemeris.h"
-#include "test_places.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,7 @@ TEST(MoonOrientation, MeeusExample53a) {
     // series take the instant as UT; the minute between the two scales moves P by far
     // less than the tolerance.
     const double d = 2448724.5 - 2451545.0;
-    EXPECT_NEAR(moon_orientation(d).axis_angle, 15.08, 0.1);
+    EXPECT_NEAR(moon_orientation(d, {0.0, 0.0}).axis_angle, 15.08, 0.1);
     // The illuminated fraction of example 48.a, the same instant: 0.6786.
     EXPECT_NEAR(moon_illuminated_fraction(d), 0.6786, 0.001);
 }
@@ -30,9 +29,8 @@ TEST(MoonOrientation, TurnAtTheFullMoonOfDecember2026) {
         {"Moscow", 55.75, 37.62, 13.5, 30},
     };
     for (const auto& c : cases) {
-        ScopedPlace place(c.latitude, c.longitude);
         const double d = days_since_j2000({2026, 12, 24, c.utc_hour, 0, 0, 0});
-        const MoonOrientation o = moon_orientation(d);
+        const MoonOrientation o = moon_orientation(d, {c.latitude, c.longitude});
         EXPECT_NEAR(o.north_turn, c.turn, 3) << c.place;
         EXPECT_NEAR(o.north_turn, o.axis_angle - o.parallactic_angle, 1e-9) << c.place;
     }
@@ -42,16 +40,15 @@ TEST(MoonOrientation, ParallacticAngleSignAndPoles) {
     const double d = days_since_j2000({2026, 3, 20, 0, 0, 0, 0});
     // At the north pole the zenith is the celestial pole: q is 0 wherever the Moon is
     // (and the formula must not divide by tan 90).
-    ScopedPlace pole(90.0, 10.0);
-    EXPECT_NEAR(moon_orientation(d).parallactic_angle, 0, 1e-6);
+    EXPECT_NEAR(moon_orientation(d, {90.0, 10.0}).parallactic_angle, 0, 1e-6);
     // East of the meridian q is negative, west of it positive.
-    ScopedPlace mid(45.0, 0.0);
+    const ObserverPlace mid = {45.0, 0.0};
     for (double hours = 0; hours < 24.5; hours += 1.5) {
         const double t = d + hours / 24;
         const EquatorialPlace eq = apparent_place(moon_longitude(t), moon_latitude(t), t);
         const double H = std::remainder(sidereal_time_at(t) * 15 - eq.alpha, 360.0);
         if (std::fabs(H) < 1 || std::fabs(H) > 179) continue;
-        EXPECT_EQ(moon_orientation(t).parallactic_angle > 0, H > 0) << hours;
+        EXPECT_EQ(moon_orientation(t, mid).parallactic_angle > 0, H > 0) << hours;
     }
 }
 
@@ -110,13 +107,11 @@ TEST(Almanac, PhaseOnThePanelFollowsTheLocalDay) {
         {40.71, -74.0, -5, 24, kPhaseWaningGibbous},
     };
     for (const auto& c : cases) {
-        ScopedPlace place(c.latitude, c.longitude);
-        ScopedOffset offset(c.offset);
         for (double local_hour : {0.1, 12.0, 23.9}) {
             DateRecord utc = {2026, 12, double(c.day), local_hour - c.offset, 0, 0, 0};
             normalise_date(utc);
             forget_almanac_day();
-            update_almanac_at(utc, c.offset);
+            update_almanac_at(utc, {{c.latitude, c.longitude}, c.offset});
             EXPECT_EQ(gAlmanac.moon_phase, c.phase) << c.day << " " << local_hour;
             EXPECT_GT(gAlmanac.moon_illumination, 0.9);
         }

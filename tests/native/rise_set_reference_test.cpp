@@ -11,7 +11,6 @@
 // for the Moon; a missing refraction, semi-diameter or parallax, or a wrong sign or
 // frame, shows as a quarter of a degree or more.
 #include "ephemeris.h"
-#include "test_places.h"
 
 #include <erfa.h>
 #include <erfam.h>
@@ -60,7 +59,7 @@ void apparent_direction(Body body, double tt1, double tt2, double direction[3],
 }
 
 // d: our day count, taken as UT1 (the clock's UTC, within a second).
-ReferenceAltitude reference_altitude(Body body, double d) {
+ReferenceAltitude reference_altitude(Body body, double d, const ObserverPlace& place) {
     int year, month, day;
     double fraction;
     eraJd2cal(ERFA_DJ00, d, &year, &month, &day, &fraction);
@@ -76,9 +75,9 @@ ReferenceAltitude reference_altitude(Body body, double d) {
     double ra, dec;
     eraC2s(of_date, &ra, &dec);
     const double hour_angle =
-        eraGst06a(ERFA_DJ00, d, ERFA_DJ00, tt2) + gObserver.dLongitude / kDegPerRad - ra;
+        eraGst06a(ERFA_DJ00, d, ERFA_DJ00, tt2) + place.dLongitude / kDegPerRad - ra;
     double azimuth, altitude;
-    eraHd2ae(hour_angle, dec, gObserver.dLatitude / kDegPerRad, &azimuth, &altitude);
+    eraHd2ae(hour_angle, dec, place.dLatitude / kDegPerRad, &azimuth, &altitude);
 
     double h0 = 0.575;  // horizontal refraction
     if (body == kMoon) {
@@ -108,25 +107,24 @@ TEST(RiseSetReference, EventsLieOnTheThresholdOfAnIndependentEphemeris) {
     } places[] = {{-45, 170.5, 12}, {0, -78.5, -5}, {35, 139.7, 9}, {55, 37.6, 3}, {65, -18.1, 0}};
     Spread altitude_error[2], time_error[2];
     for (const auto& p : places) {
-        ScopedPlace place(p.latitude, p.longitude);
-        ScopedOffset offset(p.offset);
+        const ObserverPlace place = {p.latitude, p.longitude};
         // Every fifth day over six years: all seasons and all phases of the Moon.
         for (int k = 0; k < 440; ++k) {
             DateRecord day = {2019, 1, 1.0 + 5 * k, 12, 0, 0, 0};
             normalise_date(day);
-            const DateRecord start = local_day_start(day.year, day.month, day.day);
+            const DateRecord start = local_day_start(day.year, day.month, day.day, p.offset);
             for (Body body : {kSun, kMoon}) {
-                const RiseSet rs = find_rise_set(start, body, true);
+                const RiseSet rs = find_rise_set(start, place, body, true);
                 for (double t : {rs.rise, rs.set}) {
                     if (is_rise_set_marker(t)) continue;
                     SCOPED_TRACE(testing::Message() << "lat " << p.latitude << " body "
                                                     << char(body) << " d " << t);
-                    const ReferenceAltitude at = reference_altitude(body, t);
+                    const ReferenceAltitude at = reference_altitude(body, t, place);
                     const double error = at.altitude - at.threshold;
                     // Rate of climb from a minute either side, degrees per minute.
                     const double minute = 1.0 / 1440.0;
-                    const double rate = (reference_altitude(body, t + minute).altitude -
-                                         reference_altitude(body, t - minute).altitude) /
+                    const double rate = (reference_altitude(body, t + minute, place).altitude -
+                                         reference_altitude(body, t - minute, place).altitude) /
                                         2.0;
                     const int b = body == kSun ? 0 : 1;
                     altitude_error[b].add(error);

@@ -2,12 +2,27 @@
 // The tight checks are the worked values of our own theory (four or more decimals);
 // published values from other theories agree only as far as the theories do.
 #include "ephemeris.h"
+#include "series.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
+
+// Azimuths, the Moon's turn and the searches' steps share this wrap; both edges give +180.
+TEST(WrapDegrees180, IntoMinus180To180) {
+    const struct {
+        double in, out;
+    } cases[] = {
+        {0.0, 0.0},       {179.5, 179.5},   {180.0, 180.0},     {-180.0, 180.0},
+        {180.25, -179.75}, {-180.25, 179.75}, {359.0, -1.0},      {-359.0, 1.0},
+        {540.0, 180.0},   {-540.0, 180.0},  {600.0, -120.0},    {-600.0, 120.0},
+        {720.0, 0.0},     {-0.5, -0.5},     {1e6 + 0.5, -79.5},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wrap_degrees_180(c.in), c.out) << c.in;
+    EXPECT_TRUE(std::isnan(wrap_degrees_180(NAN)));
+}
 
 TEST(FundamentalArguments, AtJ2000AreTheConstantTerms) {
     const FundamentalArguments fa = fundamental_arguments(0.0);
@@ -133,29 +148,25 @@ TEST(Frames, EclipticToEquatorial) {
 }
 
 TEST(Frames, EquatorialToHorizontal) {
-    const ObserverPlace saved = gObserver;
-    gObserver = {52.0, 0.0};
+    const ObserverPlace place = {52.0, 0.0};
     // On the meridian south of the zenith: azimuth 0 (south), altitude 90 - phi + delta.
-    HorizontalPlace h = equatorial_to_horizontal(100.0, 20.0, 100.0);
+    HorizontalPlace h = equatorial_to_horizontal(100.0, 20.0, 100.0, place);
     EXPECT_NEAR(h.azimuth, 0.0, 1e-9);
     EXPECT_NEAR(h.altitude, 90.0 - 52.0 + 20.0, 1e-9);
     // Below the pole: azimuth 180 (north).
-    h = equatorial_to_horizontal(100.0, 60.0, 280.0);
+    h = equatorial_to_horizontal(100.0, 60.0, 280.0, place);
     EXPECT_NEAR(h.azimuth, 180.0, 1e-9);
     EXPECT_NEAR(h.altitude, 60.0 - (90.0 - 52.0), 1e-9);
     // Six hours west of the meridian on the equator: west of south.
-    h = equatorial_to_horizontal(0.0, 0.0, 90.0);
+    h = equatorial_to_horizontal(0.0, 0.0, 90.0, place);
     EXPECT_NEAR(h.azimuth, 90.0, 1e-9);
     EXPECT_NEAR(h.altitude, 0.0, 1e-9);
     // A body in the zenith stays defined (the sine may round past 1).
-    gObserver = {33.3, 0.0};
-    h = equatorial_to_horizontal(10.0, 33.3, 10.0);
+    h = equatorial_to_horizontal(10.0, 33.3, 10.0, {33.3, 0.0});
     EXPECT_FALSE(std::isnan(h.altitude));
     EXPECT_NEAR(h.altitude, 90.0, 1e-6);
-    gObserver = {90.0, 0.0};
-    h = equatorial_to_horizontal(10.0, 90.0, 123.0);
+    h = equatorial_to_horizontal(10.0, 90.0, 123.0, {90.0, 0.0});
     EXPECT_FALSE(std::isnan(h.altitude));
-    gObserver = saved;
 }
 
 // The one range check of the saver's places (city files, stored settings, the tool's

@@ -1,6 +1,5 @@
 // Day counts, calendar normalisation and clock text.
 #include "ephemeris.h"
-#include "test_places.h"
 
 #include <gtest/gtest.h>
 
@@ -107,8 +106,7 @@ TEST(DateFromDays, InvertsTheDayCount) {
 }
 
 TEST(LocalDayStart, IsLocalMidnightInUT) {
-    ScopedOffset offset(3.0);
-    const DateRecord start = local_day_start(2006, 6, 10);
+    const DateRecord start = local_day_start(2006, 6, 10, 3.0);
     EXPECT_NEAR(days_since_j2000(start), days_since_j2000({2006, 6, 9, 21, 0, 0, 0}), 1e-12);
     DateRecord normalised = start;
     normalise_date(normalised);

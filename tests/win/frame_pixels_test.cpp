@@ -110,7 +110,7 @@ BOOL draw_frame_as_before(HWND) {
     std::memcpy(s.afBackground, background, sizeof background);
     glClearColor(background[0], background[1], background[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (s.iFrameCount % 4 == 0) update_almanac();
+    if (s.iFrameCount % 4 == 0) update_almanac({s.dLatitude, s.dLongitude});
     const Almanac& a = gAlmanac;
     const Vector3 light =
         light_direction(a.sun_azimuth, a.sun_altitude, a.moon_azimuth, a.moon_altitude);
@@ -178,8 +178,7 @@ protected:
         s.bPlaceNotSet = c.place_set ? 0 : 1;
         s.dLatitude = 55.75;
         s.dLongitude = 37.62;
-        gObserver = {s.dLatitude, s.dLongitude};
-        update_almanac_at(kInstant, 3.0);
+        update_almanac_at(kInstant, {{s.dLatitude, s.dLongitude}, 3.0});
         s.stars.dTwinkleClock = c.star_clock - 0.015;
         star_tick(nullptr, 0, 0, 0);
         s.textAtlas.width = c.atlas_width;

@@ -75,10 +75,11 @@ std::string sign_text(int sign) {
     return std::string(label(kTextInZodiacSign)) + " " + label(kTextFirstSign + sign);
 }
 
-void print_json(const DateRecord& utc, double offset, const Vector3& light) {
+void print_json(const DateRecord& utc, const Observer& observer, const Vector3& light) {
     const Almanac& a = gAlmanac;
-    std::printf("{\"latitude\": %.17g, \"longitude\": %.17g, ", gObserver.dLatitude,
-                gObserver.dLongitude);
+    const double offset = observer.offset_hours;
+    std::printf("{\"latitude\": %.17g, \"longitude\": %.17g, ", observer.place.dLatitude,
+                observer.place.dLongitude);
     std::printf("\"utc\": \"%04d-%02d-%02dT%02d:%02d:%02d\", \"offset\": %.17g, ",
                 static_cast<int>(utc.year), static_cast<int>(utc.month),
                 static_cast<int>(utc.day), static_cast<int>(utc.hour),
@@ -116,8 +117,10 @@ void print_body(int name, int sign, double rise, double set, double altitude, do
                 label(kTextAzimuth), angle_text(azimuth).c_str());
 }
 
-void print_panel(const AlmanacArgs& args, const DateRecord& utc, double offset) {
+void print_panel(const AlmanacArgs& args, const DateRecord& utc, const Observer& observer) {
     const Almanac& a = gAlmanac;
+    const ObserverPlace& place = observer.place;
+    const double offset = observer.offset_hours;
     DateRecord local = utc;
     local.hour += offset;
     normalise_date(local);
@@ -126,10 +129,10 @@ void print_panel(const AlmanacArgs& args, const DateRecord& utc, double offset) 
     const bool place_set = args.has_latitude && args.has_longitude;
     std::printf("%s%s%s\n", label(kTextYourCoordinates), place_set ? "" : "  ",
                 place_set ? "" : label(kTextSetUpPlace));
-    std::printf("  %s %s\n", angle_text(std::fabs(gObserver.dLatitude)).c_str(),
-                gObserver.dLatitude > 0 ? "N" : "S");
-    std::printf("  %s %s\n", angle_text(std::fabs(gObserver.dLongitude)).c_str(),
-                gObserver.dLongitude > 0 ? "E" : "W");
+    std::printf("  %s %s\n", angle_text(std::fabs(place.dLatitude)).c_str(),
+                place.dLatitude > 0 ? "N" : "S");
+    std::printf("  %s %s\n", angle_text(std::fabs(place.dLongitude)).c_str(),
+                place.dLongitude > 0 ? "E" : "W");
     std::printf("%04d-%02d-%02d  %02d:%02d:%02d  (UTC%c%02d:%02d)\n\n",
                 static_cast<int>(local.year), static_cast<int>(local.month),
                 static_cast<int>(local.day), static_cast<int>(local.hour),
@@ -174,21 +177,25 @@ int main(int argc, char** argv) {
                          double(args.hour), double(args.minute), double(args.second), 0.0};
         offset = args.has_offset ? args.offset_hours : system_offset_at(utc);
     } else {
-        read_clock(utc);
-        offset = args.has_offset ? args.offset_hours : local_offset_hours;
+        double zone_offset = 0.0;
+        read_clock(utc, zone_offset);
+        offset = args.has_offset ? args.offset_hours : zone_offset;
     }
     const double zone_hours = args.has_offset ? args.offset_hours : system_standard_offset();
-    gObserver.dLatitude = args.has_latitude ? args.latitude : kDefaultLatitude;
-    gObserver.dLongitude = args.has_longitude ? args.longitude : longitude_from_bias(std::lround(-zone_hours * 60.0));
+    Observer observer = {};
+    observer.place.dLatitude = args.has_latitude ? args.latitude : kDefaultLatitude;
+    observer.place.dLongitude =
+        args.has_longitude ? args.longitude : longitude_from_bias(std::lround(-zone_hours * 60.0));
+    observer.offset_hours = offset;
 
-    update_almanac_at(utc, offset);
+    update_almanac_at(utc, observer);
     const Almanac& a = gAlmanac;
     init_texts();
     if (args.json) {
-        print_json(utc, offset,
+        print_json(utc, observer,
                    light_direction(a.sun_azimuth, a.sun_altitude, a.moon_azimuth, a.moon_altitude));
     } else {
-        print_panel(args, utc, offset);
+        print_panel(args, utc, observer);
     }
     return 0;
 }
