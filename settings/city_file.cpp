@@ -257,15 +257,34 @@ CityFileResult load_city_file(const char* path, CityTable& table) {
 
 // ---------------------------------------------------------------- adding and deleting
 
-void put_city_record(std::vector<unsigned char>& out, std::int16_t zone, float latitude, float longitude,
-                     const char* name) {
+namespace {
+
+void put_record(std::vector<unsigned char>& out, std::int16_t zone, float latitude, float longitude,
+                float reserved, const char* name) {
     out.push_back(0);
     out.push_back(0);
     put_i16(&out[out.size() - 2], zone);
     put_f32(out, latitude);
     put_f32(out, longitude);
-    put_f32(out, 0.0f);
+    put_f32(out, reserved);
     out.insert(out.end(), name, name + std::strlen(name) + 1);
+}
+
+}  // namespace
+
+void put_city_record(std::vector<unsigned char>& out, std::int16_t zone, float latitude, float longitude,
+                     const char* name) {
+    put_record(out, zone, latitude, longitude, 0.0f, name);
+}
+
+CityFileResult write_city_table(const char* path, const CityTable& table) {
+    if (path == nullptr || path[0] == 0) return kCityEmptyPath;
+    std::vector<unsigned char> bytes = {0, 0};
+    for (int i = 0; i < table.nCities; ++i)
+        put_record(bytes, static_cast<std::int16_t>(table.aiZone[i]), table.afLatitude[i], table.afLongitude[i],
+                   table.afReserved[i], table.asName[i].c_str());
+    put_i16(bytes.data(), table.nCities);
+    return rewrite_file(path, bytes) ? kCityOk : kCityWriteFailed;
 }
 
 CityFileResult city_bytes_with_place(std::vector<unsigned char>& bytes, const char* name, double latitude,

@@ -66,6 +66,9 @@ CityFileResult city_bytes_without_place(std::vector<unsigned char>& bytes, const
 CityFileResult add_city_to_file(const char* path, const char* name, double latitude,
                                 double longitude);
 CityFileResult delete_city_from_file(const char* path, const char* name, CodePage page);
+// The file written anew from a table, in the same safe way: how a damaged file is made
+// whole again from the places that loaded. kCityWriteFailed leaves the old file.
+CityFileResult write_city_table(const char* path, const CityTable& table);
 
 // Appends one record to a city file's bytes (after the count, which the caller keeps).
 void put_city_record(std::vector<unsigned char>& out, std::int16_t zone, float latitude,

@@ -1,5 +1,6 @@
 // The configuration dialog: its start, its commands, the coordinate fields and the
-// language switch. Settings are written the moment the user changes them.
+// language switch. Settings are written the moment the user changes them, and a write
+// that fails is reported.
 #include "config_dialog_internal.h"
 
 #include "config_dialog_ids.h"
@@ -10,40 +11,59 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
-ConfigDialog gConfig = {nullptr, 55.13333333333333, 60.13333333333333};
+static_assert(IDC_LAT_MINUTES == IDC_LAT_DEGREES + 1 && IDC_LAT_SECONDS == IDC_LAT_DEGREES + 2 &&
+                  IDC_LON_DEGREES == IDC_LAT_DEGREES + 3 && IDC_LON_MINUTES == IDC_LON_DEGREES + 1 &&
+                  IDC_LON_SECONDS == IDC_LON_DEGREES + 2,
+              "the six coordinate fields are read and written by consecutive ids");
 
 namespace {
 
 constexpr std::size_t kFieldLimit = 18;
+// Reports posted to the dialog, so that they show once the dialog does (never from inside
+// WM_INITDIALOG) and the failed writes of one action make one warning.
+constexpr UINT kReportDamagedList = WM_APP + 1;
+constexpr UINT kReportUnsaved = WM_APP + 2;
 
-void write_byte_setting(Setting name, std::uint8_t value) {
-    write_setting(name, &value, sizeof value);
+const char* text(int number) { return table_text(gTexts, text_block, number); }
+
+void warn(const ConfigDialogState& s, int number, int caption) {
+    show_message(s.hDlg, text(number), text(caption), MB_OK | MB_ICONWARNING);
 }
 
-void write_place() {
-    write_setting(Setting::kLatitude, &gConfig.dLatitude, sizeof gConfig.dLatitude);
-    write_setting(Setting::kLongitude, &gConfig.dLongitude, sizeof gConfig.dLongitude);
+void coordinate_warning(const ConfigDialogState& s, int number) {
+    show_message(s.hDlg, text(number), "Corvelle", MB_OK | MB_ICONWARNING);
 }
 
-void set_locale_for_block() { std::setlocale(LC_ALL, text_block == kEnglishBlock ? "English" : "Russian"); }
-
-void set_item(int id, const char* ascii) { set_window_text(GetDlgItem(gConfig.hDlg, id), ascii, kCp1252); }
-
-bool button_shows(int id, int number) {
-    return window_text(GetDlgItem(gConfig.hDlg, id), 64) == widen(table_text(gTexts, text_block, number), kCp1251);
+void report_unsaved(ConfigDialogState& s) {
+    if (s.bUnsavedReported) return;
+    s.bUnsavedReported = true;
+    PostMessageW(s.hDlg, kReportUnsaved, 0, 0);
 }
 
-// A field's number; an empty field counts as 0. Anything but one whole number ("nan",
-// "12x", Cyrillic) gives NaN, which the range check then refuses. Both '.' and ',' are
-// taken as the decimal mark, whatever the locale says.
-double field_value(int id) {
-    std::string text;
-    if (!narrow(window_text(GetDlgItem(gConfig.hDlg, id), kFieldLimit).c_str(), kCp1252, text)) return NAN;
+bool write_byte(Setting name, std::uint8_t value) { return write_setting(name, &value, sizeof value); }
+
+void set_item(const ConfigDialogState& s, int id, const char* ascii) {
+    set_window_text(GetDlgItem(s.hDlg, id), ascii, kCp1252);
+}
+
+void show_hemispheres(const ConfigDialogState& s) {
+    set_item_text(gTexts, text_block, s.hDlg, IDC_LAT_HEMISPHERE, s.bNorth ? kTextNorthern : kTextSouthern);
+    set_item_text(gTexts, text_block, s.hDlg, IDC_LON_HEMISPHERE, s.bEast ? kTextEastern : kTextWestern);
+}
+
+// A field's number, without a sign: the hemisphere buttons give it. An empty field counts
+// as 0. Anything but one number ("nan", "12x", "-10", Cyrillic) gives NaN, which the range
+// check then refuses. Both '.' and ',' are taken as the decimal mark.
+double field_value(const ConfigDialogState& s, int id) {
+    std::string typed;
+    if (!narrow(window_text(GetDlgItem(s.hDlg, id), kFieldLimit).c_str(), kCp1252, typed)) return NAN;
+    if (typed.find_first_of("+-") != std::string::npos) return NAN;
     const char mark = std::localeconv()->decimal_point[0];
-    for (char& c : text)
+    for (char& c : typed)
         if (c == '.' || c == ',') c = mark;
-    const char* start = text.c_str();
+    const char* start = typed.c_str();
     while (*start == ' ') ++start;
     if (*start == 0) return 0.0;
     char* end = nullptr;
@@ -52,60 +72,72 @@ double field_value(int id) {
     return end == start || *end != 0 ? NAN : value;
 }
 
-double fields_angle(int degrees_id) {
-    return field_value(degrees_id) + field_value(degrees_id + 1) * 0.016666666666666666 +
-           field_value(degrees_id + 2) * 0.0002777777777777778;
+double fields_angle(const ConfigDialogState& s, int degrees_id) {
+    return field_value(s, degrees_id) + field_value(s, degrees_id + 1) * 0.016666666666666666 +
+           field_value(s, degrees_id + 2) * 0.0002777777777777778;
 }
 
-void coordinate_warning(int number) {
-    show_message(gConfig.hDlg, table_text(gTexts, text_block, number), "Corvelle", MB_OK | MB_ICONWARNING);
+void select_entry(ConfigDialogState& s, int position) {
+    select_city(s, position);
+    SendDlgItemMessageW(s.hDlg, IDC_CITY_LIST, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
 }
 
-// A stored place outside the globe counts as missing.
-void read_stored_coordinate(Setting name, bool (*on_globe)(double), double& value) {
-    double stored = 0.0;
-    if (read_setting(name, &stored, sizeof stored) && on_globe(stored)) value = stored;
+// Answered Yes, a damaged list is written anew from the places it shows before the
+// change goes on; false when the user declines or the file cannot be written.
+bool rewrite_damaged_list(ConfigDialogState& s, int caption) {
+    if (s.cities.loaded != kCityDamaged) return true;
+    if (show_message(s.hDlg, text(kTextRewriteDamagedList), text(caption), MB_YESNO | MB_ICONWARNING) != IDYES)
+        return false;
+    if (rewrite_city_file(s.cities) == kCityOk) return true;
+    warn(s, kTextCannotWriteList, caption);
+    return false;
 }
 
 void start_dialog(HWND hDlg) {
-    gConfig.hDlg = hDlg;
-    set_language();
+    auto* state = new ConfigDialogState{};
+    SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+    ConfigDialogState& s = *state;
+    s.hDlg = hDlg;
+    // Every write below needs the key: it is made first.
+    bool saved = ensure_settings_key();
+    const SaverSettings stored = read_saver_settings();
+    set_language(s);
     init_texts();
-    apply_dialog_texts(hDlg, gConfig.dLatitude, gConfig.dLongitude);
-    read_stored_coordinate(Setting::kLatitude, latitude_in_range, gConfig.dLatitude);
-    read_stored_coordinate(Setting::kLongitude, longitude_in_range, gConfig.dLongitude);
-    show_coordinates();
-    fill_city_box();
-    const struct {
-        int id;
-        Setting name;
-    } checks[] = {{IDC_SHOW_STARS, Setting::kShowStar}, {IDC_SHOW_TEXT, Setting::kShowText}};
-    for (const auto& check : checks) {
-        std::uint8_t value = 1;
-        read_setting(check.name, &value, sizeof value);
-        CheckDlgButton(hDlg, check.id, (value & 1) ? BST_CHECKED : BST_UNCHECKED);
-    }
+    s.dLatitude = stored.bLatitudeStored ? stored.dLatitude : kDialogStartLatitude;
+    s.dLongitude = stored.bLongitudeStored ? stored.dLongitude : kDialogStartLongitude;
+    show_coordinates(s);
+    apply_dialog_texts(hDlg, s.bNorth, s.bEast);
+    saved = store_place(s) && saved;
+    show_city_list(s);
+    CheckDlgButton(hDlg, IDC_SHOW_STARS, (stored.bShowStar & 1) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(hDlg, IDC_SHOW_TEXT, (stored.bShowText & 1) ? BST_CHECKED : BST_UNCHECKED);
+    if (!saved) report_unsaved(s);
 }
 
-void flip_hemisphere(int id, double& value, int positive_text, int negative_text) {
-    value = -value;
-    set_item_text(gTexts, text_block, gConfig.hDlg, id, value > 0 ? positive_text : negative_text);
-    write_byte_setting(Setting::kPlaceOther, 1);
+void end_dialog(HWND hDlg) {
+    delete dialog_state(hDlg);
+    SetWindowLongPtrW(hDlg, DWLP_USER, 0);
 }
 
-void run_command(int id, int notification) {
-    HWND hDlg = gConfig.hDlg;
+void flip_hemisphere(ConfigDialogState& s, bool& north_or_east) {
+    north_or_east = !north_or_east;
+    show_hemispheres(s);
+    if (!write_byte(Setting::kPlaceOther, 1)) report_unsaved(s);
+}
+
+void run_command(ConfigDialogState& s, int id, int notification) {
+    HWND hDlg = s.hDlg;
     switch (id) {
     case IDOK:
-        if (read_coordinate_fields()) EndDialog(hDlg, IDOK);
+        if (read_coordinate_fields(s)) EndDialog(hDlg, IDOK);
         break;
     case IDCANCEL:
         EndDialog(hDlg, IDCANCEL);
         break;
     case IDC_CITY_LIST:
         if (notification == CBN_SELCHANGE) {
-            select_city(static_cast<int>(SendDlgItemMessageW(hDlg, IDC_CITY_LIST, CB_GETCURSEL, 0, 0)));
-            write_byte_setting(Setting::kPlaceOther, 0);
+            select_city(s, static_cast<int>(SendDlgItemMessageW(hDlg, IDC_CITY_LIST, CB_GETCURSEL, 0, 0)));
+            if (!write_byte(Setting::kPlaceOther, 0)) report_unsaved(s);
         }
         break;
     case IDC_LAT_DEGREES:
@@ -116,29 +148,30 @@ void run_command(int id, int notification) {
     case IDC_LON_SECONDS:
         if (SendDlgItemMessageW(hDlg, id, EM_GETMODIFY, 0, 0)) {
             SendDlgItemMessageW(hDlg, id, EM_SETMODIFY, FALSE, 0);
-            write_byte_setting(Setting::kPlaceOther, 1);
+            // Told at OK, not at every key typed.
+            write_byte(Setting::kPlaceOther, 1);
         }
         break;
     case IDC_LAT_HEMISPHERE:
-        flip_hemisphere(id, gConfig.dLatitude, kTextNorthern, kTextSouthern);
+        flip_hemisphere(s, s.bNorth);
         break;
     case IDC_LON_HEMISPHERE:
-        flip_hemisphere(id, gConfig.dLongitude, kTextEastern, kTextWestern);
+        flip_hemisphere(s, s.bEast);
         break;
     case IDC_SHOW_STARS:
-        write_byte_setting(Setting::kShowStar, IsDlgButtonChecked(hDlg, id) & 1);
+        if (!write_byte(Setting::kShowStar, IsDlgButtonChecked(hDlg, id) & 1)) report_unsaved(s);
         break;
     case IDC_SHOW_TEXT:
-        write_byte_setting(Setting::kShowText, IsDlgButtonChecked(hDlg, id) & 1);
+        if (!write_byte(Setting::kShowText, IsDlgButtonChecked(hDlg, id) & 1)) report_unsaved(s);
         break;
     case IDC_ADD_PLACE:
-        add_place();
+        add_place(s);
         break;
     case IDC_DELETE_PLACE:
-        delete_place();
+        delete_place(s);
         break;
     case IDC_LANGUAGE:
-        if (notification == CBN_SELCHANGE) apply_language_choice();
+        if (notification == CBN_SELCHANGE) apply_language_choice(s);
         break;
     case IDC_ABOUT:
         show_about_box(hDlg);
@@ -150,81 +183,219 @@ void run_command(int id, int notification) {
 
 }  // namespace
 
+ConfigDialogState* dialog_state(HWND hDlg) {
+    return reinterpret_cast<ConfigDialogState*>(GetWindowLongPtrW(hDlg, DWLP_USER));
+}
+
 INT_PTR config_dialog_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM) {
-    switch (uMsg) {
-    case WM_INITDIALOG:
+    if (uMsg == WM_INITDIALOG) {
         start_dialog(hDlg);
         return 0;
+    }
+    ConfigDialogState* s = dialog_state(hDlg);
+    if (s == nullptr) return 0;
+    switch (uMsg) {
     case WM_COMMAND:
-        run_command(LOWORD(wParam), HIWORD(wParam));
+        run_command(*s, LOWORD(wParam), HIWORD(wParam));
         return 1;
+    case kReportDamagedList:
+        warn(*s, kTextListDamaged, kTextCityList);
+        return 1;
+    case kReportUnsaved:
+        s->bUnsavedReported = false;
+        coordinate_warning(*s, kTextSettingsNotSaved);
+        return 1;
+    case WM_NCDESTROY:
+        end_dialog(hDlg);
+        return 0;
     default:
         return 0;
     }
 }
 
-void set_language() {
+void set_language(ConfigDialogState& s) {
     const std::int32_t language = read_language_setting();
-    HWND box = GetDlgItem(gConfig.hDlg, IDC_LANGUAGE);
+    HWND box = GetDlgItem(s.hDlg, IDC_LANGUAGE);
     SendMessageW(box, CB_RESETCONTENT, 0, 0);
     SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"English"));
     SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Russian"));
     SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(language), 0);
     text_block = text_block_for_language(language, text_block);
-    set_locale_for_block();
 }
 
-void apply_language_choice() {
-    const LRESULT index = SendDlgItemMessageW(gConfig.hDlg, IDC_LANGUAGE, CB_GETCURSEL, 0, 0);
+void apply_language_choice(ConfigDialogState& s) {
+    const LRESULT index = SendDlgItemMessageW(s.hDlg, IDC_LANGUAGE, CB_GETCURSEL, 0, 0);
     text_block = text_block_for_language(static_cast<std::int32_t>(index), text_block);
-    set_locale_for_block();
-    apply_dialog_texts(gConfig.hDlg, gConfig.dLatitude, gConfig.dLongitude);
+    apply_dialog_texts(s.hDlg, s.bNorth, s.bEast);
     if (index == 0 || index == 1) {
         const std::int32_t language = static_cast<std::int32_t>(index);
-        write_setting(Setting::kLanguage, &language, sizeof language);
+        if (!write_setting(Setting::kLanguage, &language, sizeof language)) report_unsaved(s);
     }
-    fill_city_box();
+    show_city_list(s);
 }
 
-void show_coordinates() {
-    const Dms latitude = split_dms(gConfig.dLatitude);
-    const Dms longitude = split_dms(gConfig.dLongitude);
+void show_coordinates(ConfigDialogState& s) {
+    const Dms latitude = split_dms(s.dLatitude);
+    const Dms longitude = split_dms(s.dLongitude);
     const int numbers[] = {latitude.degrees,  latitude.minutes,  latitude.seconds,
                            longitude.degrees, longitude.minutes, longitude.seconds};
     for (int i = 0; i < 6; ++i) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", numbers[i]);
-        set_item(IDC_LAT_DEGREES + i, text);
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", numbers[i]);
+        set_item(s, IDC_LAT_DEGREES + i, number);
     }
-    set_item_text(gTexts, text_block, gConfig.hDlg, IDC_LAT_HEMISPHERE,
-                  gConfig.dLatitude > 0 ? kTextNorthern : kTextSouthern);
-    set_item_text(gTexts, text_block, gConfig.hDlg, IDC_LON_HEMISPHERE,
-                  gConfig.dLongitude > 0 ? kTextEastern : kTextWestern);
-    write_place();
+    s.bNorth = !(s.dLatitude < 0);
+    s.bEast = !(s.dLongitude < 0);
+    show_hemispheres(s);
 }
 
-bool read_coordinate_fields() {
-    double latitude = fields_angle(IDC_LAT_DEGREES);
-    double longitude = fields_angle(IDC_LON_DEGREES);
-    if (!button_shows(IDC_LAT_HEMISPHERE, kTextNorthern)) latitude = -latitude;
-    if (!button_shows(IDC_LON_HEMISPHERE, kTextEastern)) longitude = -longitude;
+bool store_place(const ConfigDialogState& s) {
+    const bool latitude = write_setting(Setting::kLatitude, &s.dLatitude, sizeof s.dLatitude);
+    const bool longitude = write_setting(Setting::kLongitude, &s.dLongitude, sizeof s.dLongitude);
+    return latitude && longitude;
+}
+
+bool read_coordinate_fields(ConfigDialogState& s) {
+    double latitude = fields_angle(s, IDC_LAT_DEGREES);
+    double longitude = fields_angle(s, IDC_LON_DEGREES);
+    if (!s.bNorth) latitude = -latitude;
+    if (!s.bEast) longitude = -longitude;
     if (!longitude_in_range(longitude)) {
-        coordinate_warning(kTextLongitudeRange);
+        coordinate_warning(s, kTextLongitudeRange);
         return false;
     }
     if (!latitude_in_range(latitude)) {
-        coordinate_warning(kTextLatitudeRange);
+        coordinate_warning(s, kTextLatitudeRange);
         return false;
     }
-    gConfig.dLatitude = latitude;
-    gConfig.dLongitude = longitude;
-    write_place();
-    return true;
+    s.dLatitude = latitude;
+    s.dLongitude = longitude;
+    if (store_place(s)) return true;
+    report_unsaved(s);
+    return false;
 }
 
-int show_message(HWND owner, const char* text, const char* caption, UINT flags, const std::wstring& name) {
-    std::wstring wide = widen(text, kCp1251);
-    const std::size_t mark = wide.find(L'\x01');
+void show_city_list(ConfigDialogState& s) {
+    const int position = fill_city_box(s.cities, GetDlgItem(s.hDlg, IDC_CITY_LIST));
+    bool& shown = s.abDamageShown[text_block == kEnglishBlock ? 0 : 1];
+    if (s.cities.loaded == kCityDamaged && !shown) {
+        shown = true;
+        PostMessageW(s.hDlg, kReportDamagedList, 0, 0);
+    }
+    std::uint8_t place_other = 0;
+    read_setting(Setting::kPlaceOther, &place_other, sizeof place_other);
+    if (place_other == 0) select_entry(s, position);
+}
+
+void select_city(ConfigDialogState& s, int position) {
+    bool stored = true;
+    if (!take_city(s.cities, GetDlgItem(s.hDlg, IDC_CITY_LIST), position, s.dLatitude, s.dLongitude, &stored)) return;
+    show_coordinates(s);
+    stored = store_place(s) && stored;
+    if (!stored) report_unsaved(s);
+}
+
+void add_place(ConfigDialogState& s) {
+    if (s.cities.table.nCities >= kCityCapacity) {
+        warn(s, kTextListFull, kTextAddCaption);
+        return;
+    }
+    HWND box = GetDlgItem(s.hDlg, IDC_CITY_LIST);
+    const std::wstring typed = window_text(box, kCityNameInput);
+    char message[kCityMessageSize];
+    std::string name;
+    if (!narrow(typed.c_str(), city_code_page(text_block), name) || name.empty()) {
+        show_message(s.hDlg,
+                     format_name_message(gTexts, text_block, message, sizeof message, kTextNameNotStorable, kNameMark),
+                     text(kTextAddCaption), MB_OK | MB_ICONWARNING, typed);
+        return;
+    }
+    if (find_city(box, typed.c_str()) >= 0) {
+        show_message(s.hDlg,
+                     format_name_message(gTexts, text_block, message, sizeof message, kTextNameInList, kNameMark),
+                     text(kTextAddCaption), MB_OK | MB_ICONWARNING, typed);
+        return;
+    }
+    // Nothing is written for a place off the globe.
+    if (!read_coordinate_fields(s)) return;
+    format_add_confirmation(gTexts, text_block, message, sizeof message, kNameMark, s.dLatitude, s.dLongitude);
+    if (show_message(s.hDlg, message, text(kTextAddCaption), MB_YESNO | MB_ICONINFORMATION, typed) != IDYES) return;
+    if (!rewrite_damaged_list(s, kTextAddCaption)) return;
+
+    int position = -1;
+    switch (add_city(s.cities, box, name, typed, s.dLatitude, s.dLongitude, position)) {
+    case kCityOk:
+        select_entry(s, position);
+        break;
+    case kCityListFull:
+        warn(s, kTextListFull, kTextAddCaption);
+        break;
+    case kCityDamaged:  // damaged on disk since it loaded
+        warn(s, kTextListDamaged, kTextAddCaption);
+        break;
+    case kCityEmptyPath:
+        warn(s, kTextNoCityFile, kTextObserverPlace);
+        break;
+    case kCityWriteFailed:
+        warn(s, kTextCannotWriteList, kTextAddCaption);
+        break;
+    case kCityBadPlace:  // fits a double but not the file's single floats
+        coordinate_warning(s, kTextLatitudeRange);
+        break;
+    default:  // kCityNoFile: it can be neither read nor made
+        warn(s, kTextCannotCreateFile, kTextObserverPlace);
+        break;
+    }
+}
+
+void delete_place(ConfigDialogState& s) {
+    HWND box = GetDlgItem(s.hDlg, IDC_CITY_LIST);
+    const std::wstring typed = window_text(box, kCityNameInput);
+    const int position = find_city(box, typed.c_str());
+    char message[kCityMessageSize];
+    if (position < 0) {
+        if (typed.empty())
+            warn(s, kTextNoCitySelected, kTextDeleteCaption);
+        else
+            show_message(s.hDlg,
+                         format_name_message(gTexts, text_block, message, sizeof message, kTextNameAbsent, kNameMark),
+                         text(kTextDeleteCaption), MB_OK | MB_ICONWARNING, typed);
+        return;
+    }
+    format_delete_question(gTexts, text_block, message, sizeof message, kNameMark);
+    if (show_message(s.hDlg, message, text(kTextDeleteCaption), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, typed) !=
+        IDYES)
+        return;
+    if (!rewrite_damaged_list(s, kTextDeleteCaption)) return;
+
+    switch (delete_city(s.cities, box, position)) {
+    case kCityOk:
+    case kCityNotFound: {
+        const int remaining = static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0));
+        const int next = position_after_delete(position, remaining);
+        if (next >= 0)
+            select_entry(s, next);
+        else
+            SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        break;
+    }
+    case kCityDamaged:
+        warn(s, kTextListDamaged, kTextDeleteCaption);
+        break;
+    case kCityWriteFailed:
+        warn(s, kTextCannotWriteList, kTextDeleteCaption);
+        break;
+    case kCityBadName:  // the entry's name has no form in the list's code page
+        break;
+    default:  // kCityNoFile, kCityEmptyPath: the list has no file to delete from
+        warn(s, kTextNoCityFile, kTextObserverPlace);
+        break;
+    }
+}
+
+int show_message(HWND owner, const char* message, const char* caption, UINT flags, const std::wstring& name) {
+    std::wstring wide = widen(message, kCp1251);
+    const std::size_t mark = wide.find(widen(kNameMark, kCp1251));
     if (mark != std::wstring::npos) wide.replace(mark, 1, name);
     return MessageBoxW(owner, wide.c_str(), widen(caption, kCp1251).c_str(), flags);
 }

@@ -22,7 +22,7 @@ void set_dialog_text(HWND dialog, int id, int number) {
 
 }  // namespace
 
-void apply_dialog_texts(HWND dialog, double latitude, double longitude) {
+void apply_dialog_texts(HWND dialog, bool north, bool east) {
     set_window_text(dialog, table_text(gTexts, text_block, kTextDialogTitle), kCp1251);
     set_dialog_text(dialog, IDC_SHOW_STARS, kTextShowStars);
     set_dialog_text(dialog, IDC_SHOW_TEXT, kTextShowText);
@@ -30,8 +30,8 @@ void apply_dialog_texts(HWND dialog, double latitude, double longitude) {
     if (HWND label = first_control_without_id(dialog))
         set_window_text(label, table_text(gTexts, text_block, kTextLatitude), kCp1251);
     set_dialog_text(dialog, IDC_LON_LABEL, kTextLongitude);
-    set_dialog_text(dialog, IDC_LAT_HEMISPHERE, latitude > 0 ? kTextNorthern : kTextSouthern);
-    set_dialog_text(dialog, IDC_LON_HEMISPHERE, longitude > 0 ? kTextEastern : kTextWestern);
+    set_dialog_text(dialog, IDC_LAT_HEMISPHERE, north ? kTextNorthern : kTextSouthern);
+    set_dialog_text(dialog, IDC_LON_HEMISPHERE, east ? kTextEastern : kTextWestern);
     set_dialog_text(dialog, IDC_CITY_LABEL, kTextCityList);
     set_dialog_text(dialog, IDC_ADD_PLACE, kTextAddPlace);
     set_dialog_text(dialog, IDC_DELETE_PLACE, kTextDeletePlace);

@@ -3,7 +3,6 @@
 
 #include "wide_text_win32.h"
 
-int set_item_text(const TextTable& table, int block, HWND dialog, int id, int number) {
+void set_item_text(const TextTable& table, int block, HWND dialog, int id, int number) {
     set_window_text(GetDlgItem(dialog, id), table_text(table, block, number), kCp1251);
-    return 1;
 }

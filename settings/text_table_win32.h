@@ -6,5 +6,5 @@
 #include <windows.h>
 
 // Puts the text of number in block on the dialog's control id, through the wide call so
-// that it reads right whatever the system's ANSI code page is; returns 1.
-int set_item_text(const TextTable& table, int block, HWND dialog, int id, int number);
+// that it reads right whatever the system's ANSI code page is.
+void set_item_text(const TextTable& table, int block, HWND dialog, int id, int number);

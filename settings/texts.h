@@ -37,6 +37,10 @@ enum SaverText : int {
     kTextLongitudeRange = 39,
     kTextLatitudeRange = 40,
     kTextNameNotStorable = 41,  // carries the name (%s)
+    kTextListDamaged = 42,
+    kTextRewriteDamagedList = 43,
+    kTextCannotWriteList = 44,
+    kTextSettingsNotSaved = 45,
     kTextAboutTitle = 50,
     kTextRights = 51,
     kTextAbout = 52,

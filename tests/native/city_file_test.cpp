@@ -260,6 +260,34 @@ TEST(CityAdd, CreatesAMissingFileAndKeepsTheOldOneWhenWritingFails) {
     EXPECT_EQ(add_city_to_file("", "Oslo", 1, 1), kCityEmptyPath);
 }
 
+TEST(CityFile, ADamagedFileIsWrittenAnewFromThePlacesThatLoaded) {
+    const std::string path = temp_path("rewrite");
+    // Paris keeps its zone and a reserved field the saver never wrote; the count lies.
+    Bytes damaged = with_count(kThree, 5);
+    damaged[2 + 10] = 0x40;  // a byte of Paris' reserved field
+    write_bytes(path, damaged);
+    ASSERT_EQ(load_city_file(path.c_str(), table()), kCityDamaged);
+    const float reserved = table().afReserved[0];
+
+    ASSERT_EQ(write_city_table(path.c_str(), table()), kCityOk);
+    Bytes expected = kThree;
+    expected[2 + 10] = 0x40;
+    EXPECT_EQ(read_bytes(path), expected);
+    ASSERT_EQ(load_city_file(path.c_str(), table()), kCityOk);
+    EXPECT_EQ(table().nCities, 3);
+    EXPECT_EQ(table().afReserved[0], reserved);
+    EXPECT_FALSE(exists(path + ".new"));
+
+    // A rewrite that cannot be written leaves the old file.
+    ASSERT_TRUE(make_folder(path + ".new"));
+    clear_city_table(table());
+    EXPECT_EQ(write_city_table(path.c_str(), table()), kCityWriteFailed);
+    EXPECT_EQ(read_bytes(path), expected);
+    remove_folder(path + ".new");
+    std::remove(path.c_str());
+    EXPECT_EQ(write_city_table("", table()), kCityEmptyPath);
+}
+
 // ---------------------------------------------------------------- deleting
 
 TEST(CityDelete, RemovesTheFirstMatchAndKeepsTheOthersByteForByte) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -98,7 +99,7 @@ TEST_F(ConfigDialog, TemplateHasEveryControl) {
 TEST_F(ConfigDialog, TextsFollowTheLanguageAndTheHemispheres) {
     const struct {
         int block;
-        double latitude, longitude;
+        bool north, east;
         const char* title;  // UTF-8
         const char* stars;
         const char* latitude_label;
@@ -106,18 +107,18 @@ TEST_F(ConfigDialog, TextsFollowTheLanguageAndTheHemispheres) {
         const char* east_button;
         const char* about;
     } cases[] = {
-        {kEnglishBlock, 55.1, 60.1, " Corvelle", "Show stars", "Latitude", "Northern", "Eastern", "About"},
-        {kEnglishBlock, -0.5, 0.0, " Corvelle", "Show stars", "Latitude", "Southern", "Western", "About"},
-        {kRussianBlock, -0.5, 0.0, " Параметры заставки \"Corvelle\"", "Показывать звезды", "Широта", "Южная",
+        {kEnglishBlock, true, true, " Corvelle", "Show stars", "Latitude", "Northern", "Eastern", "About"},
+        {kEnglishBlock, false, false, " Corvelle", "Show stars", "Latitude", "Southern", "Western", "About"},
+        {kRussianBlock, false, false, " Параметры заставки \"Corvelle\"", "Показывать звезды", "Широта", "Южная",
          "Западная", "О программе"},
-        {kRussianBlock, 0.0, 0.001, " Параметры заставки \"Corvelle\"", "Показывать звезды", "Широта", "Южная",
+        {kRussianBlock, false, true, " Параметры заставки \"Corvelle\"", "Показывать звезды", "Широта", "Южная",
          "Восточная", "О программе"},
-        {kEnglishBlock, 1.0, -1.0, " Corvelle", "Show stars", "Latitude", "Northern", "Western", "About"},
+        {kEnglishBlock, true, false, " Corvelle", "Show stars", "Latitude", "Northern", "Western", "About"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         text_block = c.block;
-        apply_dialog_texts(dialog_, c.latitude, c.longitude);
+        apply_dialog_texts(dialog_, c.north, c.east);
         EXPECT_EQ(window_text(dialog_), cp1251(c.title));
         EXPECT_EQ(item(IDC_SHOW_STARS), cp1251(c.stars));
         EXPECT_EQ(window_text(latitude_label()), cp1251(c.latitude_label));
@@ -148,12 +149,11 @@ TEST_F(ConfigDialog, RussianAndBackLeavesEveryTextInEnglish) {
     apply_dialog_texts(dialog_, 10, 10);
     for (std::size_t i = 0; i < std::size(ids); ++i) EXPECT_EQ(item(ids[i]), english[i]) << ids[i];
     EXPECT_EQ(english[0], "Show stars");
-    EXPECT_EQ(set_item_text(gTexts, text_block, dialog_, IDC_SHOW_TEXT, kTextShowText), 1);
 }
 
 // ---------------------------------------------------------------- city list
 
-class CityList : public ConfigDialog {
+class CityLists : public ConfigDialog {
 protected:
     void SetUp() override {
         ConfigDialog::SetUp();
@@ -165,17 +165,19 @@ protected:
         _tzset();
         ConfigDialog::TearDown();
     }
+    std::unique_ptr<CityList> owned_ = std::make_unique<CityList>();
+    CityList& list_ = *owned_;
     static void set_path(Setting name, const std::string& path) {
         ASSERT_TRUE(ensure_settings_key());
         ASSERT_TRUE(write_setting_string(name, path.c_str(), path.size()));
     }
-    // The city box filled from gCities, as the dialog fills it.
+    // The city box filled from the list, as the dialog fills it.
     HWND fill_box() {
         HWND box = GetDlgItem(dialog_, IDC_CITY_LIST);
         SendMessageA(box, CB_RESETCONTENT, 0, 0);
-        for (int i = 0; i < gCities.nCities; ++i)
+        for (int i = 0; i < list_.table.nCities; ++i)
             SendMessageW(box, CB_ADDSTRING, 0,
-                         reinterpret_cast<LPARAM>(widen(gCities.asName[i].c_str(), city_code_page(text_block)).c_str()));
+                         reinterpret_cast<LPARAM>(widen(list_.table.asName[i].c_str(), city_code_page(text_block)).c_str()));
         return box;
     }
     static std::string box_text(HWND box, int position) {
@@ -185,7 +187,7 @@ protected:
     }
 };
 
-TEST_F(CityList, LoadsTheFileOfTheLanguageFromTheSettings) {
+TEST_F(CityLists, LoadsTheFileOfTheLanguageFromTheSettings) {
     const std::string folder = std::string(CORVELLE_RESOURCES) + "/";
     set_path(Setting::kPlaces00, folder + "town_en");
     set_path(Setting::kPlaces01, folder + "town_ru");
@@ -197,28 +199,28 @@ TEST_F(CityList, LoadsTheFileOfTheLanguageFromTheSettings) {
               ERROR_SUCCESS);  // malformed
 
     text_block = kEnglishBlock;
-    EXPECT_EQ(load_city_list(), kCityOk);
-    EXPECT_EQ(gCities.nCities, 1293);
-    EXPECT_EQ(giCityCurrentEn, 5);
-    EXPECT_EQ(giCityCurrentRu, -1);
+    EXPECT_EQ(load_city_list(list_), kCityOk);
+    EXPECT_EQ(list_.table.nCities, 1293);
+    EXPECT_EQ(list_.iCurrentEn, 5);
+    EXPECT_EQ(list_.iCurrentRu, -1);
     text_block = kRussianBlock;
-    EXPECT_EQ(load_city_list(), kCityOk);
-    EXPECT_EQ(gCities.nCities, 624);
+    EXPECT_EQ(load_city_list(list_), kCityOk);
+    EXPECT_EQ(list_.table.nCities, 624);
 }
 
-TEST_F(CityList, NoPathOrAnOverlongOneGivesAnEmptyList) {
+TEST_F(CityLists, NoPathOrAnOverlongOneGivesAnEmptyList) {
     text_block = kEnglishBlock;
-    EXPECT_EQ(load_city_list(), kCityEmptyPath);  // and the key now exists
-    EXPECT_EQ(gCities.nCities, 0);
-    EXPECT_EQ(giCityCurrentEn, -1);
+    EXPECT_EQ(load_city_list(list_), kCityEmptyPath);  // and the key now exists
+    EXPECT_EQ(list_.table.nCities, 0);
+    EXPECT_EQ(list_.iCurrentEn, -1);
     set_path(Setting::kPlaces00, "C:\\" + std::string(kSettingPathSize, 'x'));
-    EXPECT_EQ(load_city_list(), kCityEmptyPath);
+    EXPECT_EQ(load_city_list(list_), kCityEmptyPath);
     set_path(Setting::kPlaces00, "C:\\no\\such\\town_en");
-    EXPECT_EQ(load_city_list(), kCityNoFile);
-    EXPECT_EQ(gCities.nCities, 0);
+    EXPECT_EQ(load_city_list(list_), kCityNoFile);
+    EXPECT_EQ(list_.table.nCities, 0);
 }
 
-TEST_F(CityList, DefaultCityOfTheStandardZone) {
+TEST_F(CityLists, DefaultCityOfTheStandardZone) {
     const std::string folder = std::string(CORVELLE_RESOURCES) + "/";
     set_path(Setting::kPlaces00, folder + "town_en");
     set_path(Setting::kPlaces01, folder + "town_ru");
@@ -235,7 +237,7 @@ TEST_F(CityList, DefaultCityOfTheStandardZone) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tz) + (c.block == kEnglishBlock ? " en" : " ru"));
         text_block = c.block;
-        ASSERT_EQ(load_city_list(), kCityOk);
+        ASSERT_EQ(load_city_list(list_), kCityOk);
         HWND box = fill_box();
         _putenv(c.tz);
         const int position = default_city_position(box);
