@@ -13,7 +13,7 @@ namespace {
 
 constexpr TextRow kRows[] = {
     {1, "Cancel", "Отмена"},
-    {5, "version " CORVELLE_VERSION "     FreeWare", "Версия " CORVELLE_VERSION "   Распостраняется свободно"},
+    {5, "version " CORVELLE_VERSION "     FreeWare", "Версия " CORVELLE_VERSION "   Распространяется свободно"},
     {6, "Browse", "Сменить"},
     {7, "Install", "Установить"},
     {8, "Language", "Язык"},

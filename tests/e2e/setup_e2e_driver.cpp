@@ -220,7 +220,7 @@ const WelcomeTexts kWelcome[] = {
     {1012, "© Brindlecote. All rights reserved.", "© Brindlecote. Все права защищены."},
     {1013, "Browse", "Сменить"},
     {1015, "Setup will install Corvelle 3D in the following folder:", "Заставка будет установлена в следующий каталог:"},
-    {1016, "version 1.4     FreeWare", "Версия 1.4   Распостраняется свободно"},
+    {1016, "version 1.4     FreeWare", "Версия 1.4   Распространяется свободно"},
     {1017, "Language", "Язык"},
 };
 const char* kComplete[2] = {"Setup is complete", "Установка программы завершена"};

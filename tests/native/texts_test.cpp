@@ -198,7 +198,7 @@ TEST_F(InstallerTexts, HoldEveryTextAsWritten) {
         const char* russian;
     } cases[] = {
         {1, "Cancel", "Отмена"},
-        {5, "version 1.4     FreeWare", "Версия 1.4   Распостраняется свободно"},
+        {5, "version 1.4     FreeWare", "Версия 1.4   Распространяется свободно"},
         {10, "Welcome to Corvelle 3D Setup program.", "Добро пожаловать в программу\n\rустановки Corvelle 3D"},
         {12, "Setup is not complete.\n\rYou really want to exit Setup?",
          "Вы действительно хотите прервать установку программы?"},
