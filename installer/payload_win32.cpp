@@ -1,6 +1,6 @@
 // The payload carried as resources and the settings the installer writes for the saver.
 #include "installer_ids.h"
-#include "installer_paths.h"
+#include "installer_rules.h"
 #include "installer_texts.h"
 #include "settings_store.h"
 #include "setup_win32.h"

@@ -1,7 +1,7 @@
 // The welcome dialog, the progress dialog with its timers, and the unpacking worker.
 #include "codepage.h"
 #include "installer_ids.h"
-#include "installer_paths.h"
+#include "installer_rules.h"
 #include "installer_texts.h"
 #include "setup_win32.h"
 #include "texture_pack.h"

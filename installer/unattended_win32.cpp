@@ -1,7 +1,7 @@
 // setup_corvelle /S: the install without a window, for scripts and administrators. It runs
 // the welcome dialog's steps in order on this one thread and says on the standard error
 // stream what a person would have read in a message box.
-#include "installer_paths.h"
+#include "installer_rules.h"
 #include "installer_texts.h"
 #include "setup_win32.h"
 #include "uninstall_rules.h"

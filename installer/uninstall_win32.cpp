@@ -11,7 +11,7 @@
 // Where the temporary folder is on another volume, the copy and the folder themselves are
 // scheduled for deletion at the restart, and the exit code says so.
 #include "codepage.h"
-#include "installer_paths.h"
+#include "installer_rules.h"
 #include "installer_texts.h"
 #include "settings_store.h"
 #include "setup_win32.h"

@@ -1,5 +1,5 @@
 // The installer's folder and path rules, progress steps and default language.
-#include "installer_paths.h"
+#include "installer_rules.h"
 #include "text_table.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The installer's rules that need no window: the installation folder and the paths written
-// into it, the progress steps, the default language and the hand-over command. Portable,
-// so they are tested natively.
+// into it, the payload's file count and progress step, the default language, where the
+// welcome text starts, the hand-over command and the texts' line breaks. Portable, so they
+// are tested natively.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "installer_paths.h"
+#include "installer_rules.h"
 
 #include "text_table.h"
 
