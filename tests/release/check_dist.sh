@@ -21,6 +21,10 @@ for f in "${shipped[@]}"; do
   [[ -z $paths ]] && ok "$f: no build path inside" || fail "$f: build paths inside: $paths"
 done
 
+# The test build's seam (tests/e2e/refuse_setting_seam.cpp) must never ship.
+strings -a "$dist/setup_corvelle.exe" | grep -q CORVELLE_REFUSE_SETTING \
+  && fail "setup_corvelle.exe carries the test build's seam" || ok "setup_corvelle.exe carries no test seam"
+
 listed=$(awk '{print $2}' "$dist/SHA256SUMS" 2>/dev/null | sort | tr '\n' ' ')
 [[ $listed == "Corvelle.scr setup_corvelle.exe " ]] && ok "SHA256SUMS lists both programs" \
   || fail "SHA256SUMS lists: '$listed'"
@@ -35,7 +39,7 @@ else
 fi
 
 bin=$tree/bin
-if "$root/tests/e2e/setup_e2e.sh" "$dist/setup_corvelle.exe" "$bin/setup_corvelle_hold.exe" \
+if "$root/tests/e2e/setup_e2e.sh" "$dist/setup_corvelle.exe" "$bin/setup_corvelle_test.exe" \
     "$bin/setup_e2e_driver.exe" "$bin/rundll32_standin.exe" "$dist/Corvelle.scr" \
     "$root/resources" "$root/cmake/wine-run"; then
   ok "end-to-end install with the packaged installer"
