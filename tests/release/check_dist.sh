@@ -9,8 +9,8 @@ dist=$(realpath -- "$1") tree=$(realpath -- "$2")
 root=$(cd -- "$(dirname -- "$0")/../.." && pwd)
 wine_run=("$root/cmake/wine-run" --prefix "$tree/wineprefix")
 shipped=(setup_corvelle.exe Corvelle.scr)
-failures=0
-ok() { echo "ok   $*"; }
+passed=0 failures=0
+ok() { echo "ok   $*"; passed=$((passed + 1)); }
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 for f in "${shipped[@]}"; do
@@ -47,5 +47,5 @@ else
   fail "end-to-end install with the packaged installer (setup_e2e.sh)"
 fi
 
-echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
+echo "$passed passed, $failures failed"
 exit $((failures > 0))
