@@ -1,6 +1,6 @@
 // The payload carried as resources and the settings the installer writes for the saver.
 #include "installer_ids.h"
-#include "installer_paths.h"
+#include "installer_rules.h"
 #include "installer_texts.h"
 #include "settings_store.h"
 #include "setup_win32.h"
@@ -21,14 +21,10 @@ namespace {
 
 std::string string_resource(UINT id) {
     char text[260] = {};
-    const int n = LoadStringA(ghInstance, id, text, sizeof text);
+    const int n = LoadStringA(gRun.instance, id, text, sizeof text);
     return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
-bool write_path_setting(Setting name, const char* file) {
-    const std::string path = install_folder + file;
-    return write_setting_string(name, path.c_str(), path.size());
-}
 
 // Writes bytes under path + kPartSuffix and renames that over path once it is whole, so a
 // failed write never leaves half a file where the saver or the system looks.
@@ -52,25 +48,36 @@ WriteResult write_whole_file(const std::string& path, const void* bytes, DWORD s
     return kWritten;
 }
 
-void write_values() {
-    write_path_setting(Setting::kTextures00, kImageName);
-    write_path_setting(Setting::kTextures01, "moon_256x128.bmp");
-    write_path_setting(Setting::kPlaces00, "town_en");
-    write_path_setting(Setting::kPlaces01, "town_ru");
+// The settings key under HKEY_CURRENT_USER, and the seven values in their order: the key's
+// name when it cannot be made, else the names of the values not written.
+std::vector<std::string> write_defaults(const std::string& key_name) {
+    if (!ensure_settings_key()) return {key_name};
+    std::vector<std::string> failed;
+    const auto counted = [&failed](Setting value, bool written) {
+        if (!written) failed.push_back(setting_shape(value).szName);
+    };
+    const struct {
+        Setting value;
+        const char* file;
+    } paths[] = {{Setting::kTextures00, kImageName},
+                 {Setting::kTextures01, "moon_256x128.bmp"},
+                 {Setting::kPlaces00, "town_en"},
+                 {Setting::kPlaces01, "town_ru"}};
+    for (const auto& p : paths) {
+        const std::string path = gRun.install_folder + p.file;
+        counted(p.value, write_setting_string(p.value, path.c_str(), path.size()));
+    }
     const std::int32_t language = text_block == kRussianBlock ? 1 : 0;
     const unsigned char on = 1;
-    write_setting(Setting::kLanguage, &language, sizeof language);
-    write_setting(Setting::kShowStar, &on, sizeof on);
-    write_setting(Setting::kShowText, &on, sizeof on);
-}
-
-void write_values_in_new_key() {
-    if (ensure_settings_key()) write_values();
+    counted(Setting::kLanguage, write_setting(Setting::kLanguage, &language, sizeof language));
+    counted(Setting::kShowStar, write_setting(Setting::kShowStar, &on, sizeof on));
+    counted(Setting::kShowText, write_setting(Setting::kShowText, &on, sizeof on));
+    return failed;
 }
 
 bool cannot_write(HWND dialog, const std::string& name) {
     char message[kSharedTextSize + 260];
-    std::snprintf(message, sizeof message, "%s %s", table_text(gTexts, text_block, 17), name.c_str());
+    std::snprintf(message, sizeof message, "%s %s", installer_text(kCannotWriteFile), name.c_str());
     message_box_text(dialog, message, MB_OK);
     return false;
 }
@@ -79,7 +86,7 @@ bool cannot_write(HWND dialog, const std::string& name) {
 // Nothing to do when this program is that very file (setup run again from its copy).
 WriteResult copy_self() {
     const std::string own = own_path();
-    const std::string copy = install_folder + kUninstallerName;
+    const std::string copy = gRun.install_folder + kUninstallerName;
     if (own.empty()) return kCannotCreate;
     if (same_file_path(own, copy)) return kWritten;
     const HANDLE file = CreateFileA(own.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -129,22 +136,28 @@ bool same_file_path(const std::string& a, const std::string& b) {
 int payload_count() { return parse_file_count(string_resource(IDS_FILE_COUNT).c_str()); }
 
 bool payload_file(int index, PayloadFile& file) {
-    const HRSRC info = FindResourceA(ghInstance, MAKEINTRESOURCEA(IDR_FIRST_PAYLOAD + index), "RT_RCDATA");
-    const HGLOBAL loaded = info ? LoadResource(ghInstance, info) : nullptr;
+    const HRSRC info = FindResourceA(gRun.instance, MAKEINTRESOURCEA(IDR_FIRST_PAYLOAD + index), "RT_RCDATA");
+    const HGLOBAL loaded = info ? LoadResource(gRun.instance, info) : nullptr;
     file.bytes = loaded ? LockResource(loaded) : nullptr;
-    file.size = info ? SizeofResource(ghInstance, info) : 0;
+    file.size = info ? SizeofResource(gRun.instance, info) : 0;
     file.name = string_resource(IDS_FIRST_FILE_NAME + index);
     return file.bytes != nullptr && !file.name.empty();
 }
 
-bool write_registry_defaults() {
-    if (!ensure_settings_key()) return false;
-    write_values();
+DefaultsOutcome write_registry_defaults() {
+    const std::string key = std::string(kSettingsKeyPrefix) + kSettingsSubkey;
+    DefaultsOutcome outcome;
+    outcome.own_failed = write_defaults("HKEY_CURRENT_USER\\" + key);
+    if (!outcome.own_failed.empty()) return outcome;
     // Elevated as another user (an administrator's name typed in for a standard user): the
     // desktop's user gets the defaults as well, or the saver would not find its files there.
     const std::string desktop = desktop_user_sid();
-    if (!desktop.empty() && desktop != own_user_sid()) with_user_key(desktop, write_values_in_new_key);
-    return true;
+    if (!desktop.empty() && desktop != own_user_sid()) {
+        const std::string desktop_key = "HKEY_USERS\\" + desktop + "\\" + key;
+        if (!with_user_key(desktop, [&] { outcome.desktop_failed = write_defaults(desktop_key); }))
+            outcome.desktop_failed = {desktop_key};
+    }
+    return outcome;
 }
 
 bool ensure_folder(const std::string& folder) {
@@ -164,7 +177,7 @@ std::size_t longest_written_name() {
 }
 
 bool copy_payload(HWND dialog) {
-    if (!ensure_folder(install_folder)) return false;
+    if (!ensure_folder(gRun.install_folder)) return false;
     // From here on something is on disk: the entry (and the uninstaller it runs) come first,
     // so even a run that fails half-way can be removed.
     if (!write_uninstall_entry()) return false;
@@ -185,9 +198,9 @@ bool copy_payload(HWND dialog) {
         std::string path;
         if (i == 0) {
             path = file_in_folder(system_directory(), file.name);
-            saver_path = path;
+            gRun.saver_path = path;
         } else {
-            path = install_folder + file.name;
+            path = gRun.install_folder + file.name;
         }
         const WriteResult result = path.size() + std::strlen(kPartSuffix) < kPathLimit
                                        ? write_whole_file(path, file.bytes, file.size)

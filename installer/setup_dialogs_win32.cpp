@@ -1,43 +1,32 @@
 // The welcome dialog, the progress dialog with its timers, and the unpacking worker.
 #include "codepage.h"
 #include "installer_ids.h"
-#include "installer_paths.h"
-#include "installer_texts.h"
 #include "setup_win32.h"
-#include "texture_pack.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
 #include <shellapi.h>
 
 #include <clocale>
-#include <cstring>
 
 namespace installer {
-
-HINSTANCE ghInstance = nullptr;
-std::string install_folder;
-std::string saver_path;
-bool copy_ok = false;
-bool unpack_ok = false;
-bool gbSilent = false;
-std::atomic<bool> gbCancel{false};
-
 namespace {
 
-constexpr int kLanguageTextNumbers[][2] = {
-    {IDC_CANCEL_SETUP, 1}, {IDOK, 7}, {IDC_RIGHTS, 13}, {IDC_BROWSE, 6},
-    {IDC_FOLDER_LABEL, 11}, {IDC_VERSION, 5}, {IDC_LANGUAGE_LABEL, 8},
+constexpr struct {
+    int id;
+    InstallerText text;
+} kLanguageTexts[] = {
+    {IDC_CANCEL_SETUP, kCancelButton}, {IDOK, kInstallButton},      {IDC_RIGHTS, kRightsNotice},
+    {IDC_BROWSE, kBrowseButton},       {IDC_FOLDER_LABEL, kFolderLabel}, {IDC_VERSION, kVersionLine},
+    {IDC_LANGUAGE_LABEL, kLanguageLabel},
 };
-std::string welcome_text;
-HFONT welcome_font = nullptr;
-
-HANDLE ghWorker = nullptr;
-std::atomic<bool> gbWorkerDone{false};
-bool gbCancelling = false;
 
 enum Timer : UINT_PTR { kSweepTimer = 1, kCopyTimer = 2, kUnpackTimer = 3 };
+// Private messages of the progress dialog: this user's defaults were not written (posted
+// from its opening); the worker has ended, wParam 1 when everything was installed. Not
+// IDOK, which Enter sends as well.
 constexpr UINT kSettingsFailed = WM_APP + 1;
+constexpr UINT kWorkerDone = WM_APP + 2;
 
 // ---------------------------------------------------------------- welcome dialog
 
@@ -46,15 +35,16 @@ void apply_installer_language(HWND dialog) {
     if (selection == 0) text_block = kEnglishBlock;
     if (selection == 1) text_block = kRussianBlock;
     std::setlocale(LC_ALL, text_block == kRussianBlock ? "Russian" : "English");
-    put_text(dialog, 0, 9);
-    for (const auto& item : kLanguageTextNumbers) put_text(dialog, item[0], item[1]);
-    welcome_text = table_text(gTexts, text_block, 10);
+    put_text(dialog, 0, kSetupTitle);
+    for (const auto& item : kLanguageTexts) put_text(dialog, item.id, item.text);
+    gRun.welcome_text = installer_text(kWelcomeText);
     InvalidateRect(dialog, nullptr, TRUE);
 }
 
-void open_welcome(HWND dialog) {
+void open_welcome(HWND dialog, LPARAM folder) {
+    SetWindowLongPtrW(dialog, DWLP_USER, folder);
     SendMessageW(dialog, WM_SETICON, ICON_BIG,
-                 reinterpret_cast<LPARAM>(LoadIconW(ghInstance, MAKEINTRESOURCEW(IDI_SETUP))));
+                 reinterpret_cast<LPARAM>(LoadIconW(gRun.instance, MAKEINTRESOURCEW(IDI_SETUP))));
     build_texts();
     const int block = default_text_block(LANGIDFROMLCID(GetThreadLocale()));
     const HWND list = GetDlgItem(dialog, IDC_LANGUAGE);
@@ -64,9 +54,9 @@ void open_welcome(HWND dialog) {
     SendMessageW(list, CB_SETCURSEL, block == kRussianBlock ? 1 : 0, 0);
     text_block = block;
     apply_installer_language(dialog);
-    if (welcome_font == nullptr)
-        welcome_font = CreateFontA(-14, 0, 0, 0, 600, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_STROKE_PRECIS,
-                                   CLIP_STROKE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH | FF_ROMAN, "Sans Serif");
+    if (gRun.welcome_font == nullptr)
+        gRun.welcome_font = CreateFontA(-14, 0, 0, 0, 600, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_STROKE_PRECIS,
+                                        CLIP_STROKE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH | FF_ROMAN, "Sans Serif");
     SetDlgItemTextA(dialog, IDC_FOLDER, default_folder().c_str());
 }
 
@@ -79,9 +69,9 @@ void paint_welcome(HWND dialog) {
     GetClientRect(dialog, &area);
     area.left = picture.right + 3;
     area.top = picture.top + welcome_text_offset(picture.bottom - picture.top, text_block);
-    const HGDIOBJ old_font = SelectObject(dc, welcome_font);
+    const HGDIOBJ old_font = SelectObject(dc, gRun.welcome_font);
     SetBkMode(dc, TRANSPARENT);
-    std::wstring text = wide_text(welcome_text.c_str());
+    std::wstring text = wide_text(gRun.welcome_text.c_str());
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, DT_CENTER);
     SelectObject(dc, old_font);
     EndPaint(dialog, &ps);
@@ -91,7 +81,7 @@ void browse_for_folder(HWND dialog) {
     PIDLIST_ABSOLUTE root = nullptr;
     SHGetSpecialFolderLocation(dialog, CSIDL_DRIVES, &root);
     wchar_t display_name[MAX_PATH] = L"C:\\";
-    const std::wstring title = wide_text(table_text(gTexts, text_block, 16));
+    const std::wstring title = wide_text(installer_text(kBrowseTitle));
     BROWSEINFOW info = {};
     info.hwndOwner = dialog;
     info.pidlRoot = root;
@@ -106,37 +96,37 @@ void browse_for_folder(HWND dialog) {
     CoTaskMemFree(root);
 }
 
+// Hands the folder to the caller and ends the dialog; a refused folder keeps it open.
 void install(HWND dialog) {
     wchar_t field[kFolderFieldLimit + 1] = {};
     GetDlgItemTextW(dialog, IDC_FOLDER, field, static_cast<int>(kFolderFieldLimit + 1));
-    std::string folder;
-    if (const int refusal = folder_refusal(field, folder)) {
+    auto* folder = reinterpret_cast<std::string*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    InstallerText refusal;
+    if (!folder_taken(field, *folder, refusal)) {
         message_box(dialog, refusal, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
         SetFocus(GetDlgItem(dialog, IDC_FOLDER));
         return;
     }
-    install_folder = folder;
     EndDialog(dialog, IDOK);
-    DialogBoxParamW(ghInstance, MAKEINTRESOURCEW(IDD_PROGRESS), nullptr, progress_proc, 0);
 }
 
 // ---------------------------------------------------------------- progress dialog
 
 DWORD WINAPI unpack_worker(LPVOID parameter) {
     const HWND dialog = static_cast<HWND>(parameter);
-    unpack_ok = unpack_image(true);
-    gbWorkerDone = true;
-    SendMessageW(dialog, WM_COMMAND, IDOK, copy_ok && unpack_ok ? 1 : 0);
+    gRun.unpack_ok = unpack_image(true);
+    SendMessageW(dialog, kWorkerDone, gRun.copy_ok && gRun.unpack_ok ? 1 : 0, 0);
     return 0;
 }
 
 void open_progress(HWND dialog) {
     SendMessageW(dialog, WM_SETICON, ICON_BIG,
-                 reinterpret_cast<LPARAM>(LoadIconW(ghInstance, MAKEINTRESOURCEW(IDI_SETUP))));
-    put_text(dialog, IDC_STAGE, 14);
-    put_text(dialog, 0, 9);
-    // Without the settings key the saver would not find what is installed: stop here.
-    if (!write_registry_defaults()) {
+                 reinterpret_cast<LPARAM>(LoadIconW(gRun.instance, MAKEINTRESOURCEW(IDI_SETUP))));
+    put_text(dialog, IDC_STAGE, kCopyingFiles);
+    put_text(dialog, 0, kSetupTitle);
+    // Without this user's settings the saver would not find what is installed: stop here.
+    gRun.defaults = write_registry_defaults();
+    if (!gRun.defaults.own_failed.empty()) {
         PostMessageW(dialog, kSettingsFailed, 0, 0);
         return;
     }
@@ -147,25 +137,28 @@ void open_progress(HWND dialog) {
     SetTimer(dialog, kCopyTimer, 10, nullptr);
 }
 
+void end_with(HWND dialog, InstallerText heading, UINT icon) {
+    message_box_text(dialog, end_message(heading), MB_OK | icon | MB_TOPMOST);
+    EndDialog(dialog, 0);
+}
+
 void on_timer(HWND dialog, UINT_PTR timer) {
     const HWND bar = GetDlgItem(dialog, IDC_PROGRESS_BAR);
     switch (timer) {
     case kCopyTimer:
         KillTimer(dialog, kCopyTimer);
-        copy_ok = copy_payload(dialog);
-        if (!gbCancelling) SetTimer(dialog, kUnpackTimer, 1, nullptr);
+        gRun.copy_ok = copy_payload(dialog);
+        if (!gRun.cancelling) SetTimer(dialog, kUnpackTimer, 1, nullptr);
         break;
     case kUnpackTimer:
         KillTimer(dialog, kUnpackTimer);
         SetTimer(dialog, kSweepTimer, 100, nullptr);
+        put_text(dialog, IDC_STAGE, kUnpackingPictures);
         SendMessageW(bar, PBM_SETPOS, 0, 0);
-        put_text(dialog, IDC_STAGE, 15);
-        SendMessageW(bar, PBM_SETPOS, 0, 0);
-        ghWorker = CreateThread(nullptr, 0, unpack_worker, dialog, 0, nullptr);
-        if (ghWorker == nullptr) {
+        gRun.worker = CreateThread(nullptr, 0, unpack_worker, dialog, 0, nullptr);
+        if (gRun.worker == nullptr) {
             KillTimer(dialog, kSweepTimer);
-            message_box(dialog, kSetupNotComplete, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
-            EndDialog(dialog, 0);
+            end_with(dialog, kSetupNotComplete, MB_ICONEXCLAMATION);
         }
         break;
     case kSweepTimer:
@@ -180,132 +173,37 @@ void finish(HWND dialog, bool success) {
     SendDlgItemMessageW(dialog, IDC_PROGRESS_BAR, PBM_SETPOS, 100, 0);
     ShowWindow(dialog, SW_HIDE);
     if (success) {
-        const std::string parameters = handover_parameters(saver_path);
+        const std::string parameters = handover_parameters(gRun.saver_path);
         ShellExecuteA(nullptr, "open", "rundll32.exe", parameters.c_str(), nullptr, SW_SHOWNORMAL);
-        message_box(dialog, kSetupComplete, MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+        end_with(dialog, kSetupComplete, MB_ICONINFORMATION);
     } else {
-        message_box(dialog, kSetupNotComplete, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+        end_with(dialog, kSetupNotComplete, MB_ICONEXCLAMATION);
     }
-    EndDialog(dialog, 0);
 }
 
 void cancel(HWND dialog) {
-    if (gbCancelling) return;
-    gbCancelling = true;
+    if (gRun.cancelling) return;
+    gRun.cancelling = true;
     KillTimer(dialog, kCopyTimer);
     KillTimer(dialog, kUnpackTimer);
     KillTimer(dialog, kSweepTimer);
-    gbCancel = true;
+    gRun.cancel = true;
     wait_for_worker();
     // Nothing half-made stays: the pack and the image's temporary file.
-    if (!install_folder.empty()) {
-        DeleteFileA((install_folder + kPackName).c_str());
-        DeleteFileA((install_folder + kImageName + kPartSuffix).c_str());
+    if (!gRun.install_folder.empty()) {
+        DeleteFileA((gRun.install_folder + kPackName).c_str());
+        DeleteFileA((gRun.install_folder + kImageName + kPartSuffix).c_str());
     }
-    message_box(dialog, 21, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
+    message_box(dialog, kSetupInterrupted, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
     EndDialog(dialog, IDCANCEL);
 }
 
 }  // namespace
 
-// ---------------------------------------------------------------- shared helpers
-
-std::string default_folder() {
-    char folder[300] = "C:";
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0, KEY_READ, &key) ==
-        ERROR_SUCCESS) {
-        char value[300] = {};
-        DWORD type = 0, size = 299;
-        if (RegQueryValueExA(key, "ProgramFilesDir", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==
-                ERROR_SUCCESS &&
-            type == REG_SZ && value[0] != 0)
-            std::strcpy(folder, value);  // at most 299 bytes, terminated by the zero-filled tail
-        RegCloseKey(key);
-    }
-    return std::string(folder) + "\\Corvelle 3D";
-}
-
-int folder_refusal(const std::wstring& field, std::string& folder) {
-    std::string typed;
-    // The saver reads its paths through the narrow calls: the folder must fit their code page.
-    if (!narrow(field.c_str(), CP_ACP, typed)) return kFolderNotInCodePage;
-    folder = folder_from_field(typed);
-    return folder_length_fits(folder.size(), longest_written_name()) ? 0 : kFolderTooLong;
-}
-
-bool unpack_image(bool log) {
-    const std::string pack = install_folder + kPackName;
-    const std::string image = install_folder + kImageName;
-    const std::string part = image + kPartSuffix;
-    bool ok = unpack_texture(pack.c_str(), part.c_str(), log ? stdout : nullptr) != 0;
-#if defined(CORVELLE_SETUP_HOLD_WORKER)
-    // Test build: the unpacked image waits under its temporary name until Cancel.
-    for (int i = 0; i < 6000 && !gbCancel; ++i) Sleep(10);
-#endif
-    // The image takes its name only when whole, so the settings never point at half of it.
-    if (ok && !gbCancel)
-        ok = MoveFileExA(part.c_str(), image.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    DeleteFileA(part.c_str());
-    DeleteFileA(pack.c_str());
-    return ok && !gbCancel;
-}
-
-std::string utf8(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
-    return bytes;
-}
-
-std::wstring wide_text(const char* text) {
-    return widen(with_window_line_breaks(text != nullptr ? text : ""), kCp1251);
-}
-
-void put_text(HWND dialog, int id, int number) {
-    const std::wstring text = wide_text(table_text(gTexts, text_block, number));
-    if (id == 0)
-        SetWindowTextW(dialog, text.c_str());
-    else
-        SetDlgItemTextW(dialog, id, text.c_str());
-}
-
-int message_box_wide(HWND owner, const std::wstring& text, UINT flags) {
-    if (gbSilent) {
-        console_line(text);
-        return IDOK;
-    }
-    return MessageBoxW(owner, text.c_str(), L"Corvelle 3D", flags);
-}
-
-int message_box_text(HWND owner, const std::string& text, UINT flags) {
-    return message_box_wide(owner, wide_text(text.c_str()), flags);
-}
-
-int message_box(HWND owner, int number, UINT flags) {
-    return message_box_text(owner, table_text(gTexts, text_block, number), flags);
-}
-
-HANDLE worker_thread() { return ghWorker; }
-
-void wait_for_worker() {
-    if (ghWorker == nullptr) return;
-    while (MsgWaitForMultipleObjects(1, &ghWorker, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    CloseHandle(ghWorker);
-    ghWorker = nullptr;
-}
-
-INT_PTR CALLBACK welcome_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK welcome_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        open_welcome(dialog);
+        open_welcome(dialog, lParam);
         return TRUE;
     case WM_PAINT:
         paint_welcome(dialog);
@@ -320,7 +218,8 @@ INT_PTR CALLBACK welcome_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
             return TRUE;
         case IDC_CANCEL_SETUP:
         case IDCANCEL:
-            if (message_box(dialog, 12, MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONINFORMATION | MB_TOPMOST) == IDOK)
+            if (message_box(dialog, kAskExitSetup, MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONINFORMATION | MB_TOPMOST) ==
+                IDOK)
                 EndDialog(dialog, IDCANCEL);
             return TRUE;
         case IDOK:
@@ -333,7 +232,7 @@ INT_PTR CALLBACK welcome_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
     }
 }
 
-INT_PTR CALLBACK progress_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK progress_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
         open_progress(dialog);
@@ -342,16 +241,14 @@ INT_PTR CALLBACK progress_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         on_timer(dialog, wParam);
         return TRUE;
     case kSettingsFailed:
-        message_box(dialog, kSetupNotComplete, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
-        EndDialog(dialog, 0);
+        end_with(dialog, kSetupNotComplete, MB_ICONEXCLAMATION);
+        return TRUE;
+    case kWorkerDone:
+        // Cancel, waiting for the worker, has its own end.
+        if (!gRun.cancelling) finish(dialog, wParam != 0);
         return TRUE;
     case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            // Only the worker's signal counts: Enter in the dialog sends IDOK as well.
-            if (gbWorkerDone && !gbCancelling) finish(dialog, lParam != 0);
-            return TRUE;
-        case IDCANCEL:
+        if (LOWORD(wParam) == IDCANCEL) {
             cancel(dialog);
             return TRUE;
         }

@@ -1,7 +1,7 @@
 // setup_corvelle /S: the install without a window, for scripts and administrators. It runs
 // the welcome dialog's steps in order on this one thread and says on the standard error
 // stream what a person would have read in a message box.
-#include "installer_paths.h"
+#include "installer_rules.h"
 #include "installer_texts.h"
 #include "setup_win32.h"
 #include "uninstall_rules.h"
@@ -40,12 +40,13 @@ bool console_line(const std::wstring& text) {
     const std::wstring line = text + L"\r\n";
     DWORD written = 0;
     if (stream.console) return WriteConsoleW(stream.handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) != 0;
-    const std::string bytes = utf8(line);
+    std::string bytes;
+    if (!narrow(line.c_str(), CP_UTF8, bytes)) return false;
     return WriteFile(stream.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0;
 }
 
 int silent_install(const SetupCommand& command) {
-    gbSilent = true;
+    gRun.silent = true;
     build_texts();
     text_block = command.language == 1   ? kRussianBlock
                  : command.language == 0 ? kEnglishBlock
@@ -53,25 +54,27 @@ int silent_install(const SetupCommand& command) {
     const std::wstring field =
         command.folder.empty() ? widen(default_folder(), CP_ACP) : widen(command.folder, CP_UTF8);
     std::string folder;
-    if (const int refusal = folder_refusal(field, folder)) {
+    InstallerText refusal;
+    if (!folder_taken(field, folder, refusal)) {
         message_box(nullptr, refusal, MB_OK);
         return kExitFolderRefused;
     }
-    install_folder = folder;
-    if (!write_registry_defaults()) {
-        message_box(nullptr, kSetupNotComplete, MB_OK);
+    gRun.install_folder = folder;
+    gRun.defaults = write_registry_defaults();
+    if (!gRun.defaults.own_failed.empty()) {
+        message_box_text(nullptr, end_message(kSetupNotComplete), MB_OK);
         return kExitNotComplete;
     }
-    copy_ok = copy_payload(nullptr);
-    unpack_ok = unpack_image(false);  // the decoder's progress lines would only clutter a script's output
+    gRun.copy_ok = copy_payload(nullptr);
+    gRun.unpack_ok = unpack_image(false);  // the decoder's progress lines would only clutter a script's output
     record_installed_size();
-    if (!copy_ok || !unpack_ok) {
-        message_box(nullptr, kSetupNotComplete, MB_OK);
+    if (!gRun.copy_ok || !gRun.unpack_ok) {
+        message_box_text(nullptr, end_message(kSetupNotComplete), MB_OK);
         return kExitNotComplete;
     }
     message_box_wide(nullptr,
-                     wide_text(table_text(gTexts, text_block, kSetupComplete)) + L": " +
-                         widen(install_location(install_folder), CP_ACP),
+                     wide_text(installer_text(kSetupComplete)) + L": " +
+                         widen(install_location(gRun.install_folder), CP_ACP) + wide_text(not_written_note().c_str()),
                      MB_OK);
     return kExitDone;
 }

@@ -1,6 +1,6 @@
 #include "uninstall_rules.h"
 
-#include "installer_paths.h"
+#include "installer_rules.h"
 #include "setup_command_line.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 // Where the temporary folder is on another volume, the copy and the folder themselves are
 // scheduled for deletion at the restart, and the exit code says so.
 #include "codepage.h"
-#include "installer_paths.h"
+#include "installer_rules.h"
 #include "installer_texts.h"
 #include "settings_store.h"
 #include "setup_win32.h"
@@ -201,7 +201,7 @@ void unset_screen_saver() {
         std::string current = n > 0 && n <= sizeof expanded ? expanded : value;
         if (current.size() >= 2 && current.front() == '"' && current.back() == '"')
             current = current.substr(1, current.size() - 2);
-        if (same_file_path(current, saver_path)) {
+        if (same_file_path(current, gRun.saver_path)) {
             if (RegDeleteValueA(key, kScreenSaverValue) == ERROR_SUCCESS)
                 SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, FALSE, nullptr, SPIF_SENDCHANGE);
             else
@@ -232,7 +232,12 @@ void remove_user_part() {
     delete_key_if_empty(product.substr(0, product.rfind('\\')));
 }
 
-std::string as_utf8(const std::string& text, UINT code_page) { return utf8(widen(text, code_page)); }
+// Every text of the system's code pages has a UTF-8 form: narrow cannot refuse it.
+std::string as_utf8(const std::string& text, UINT code_page) {
+    std::string out;
+    narrow(widen(text, code_page).c_str(), CP_UTF8, out);
+    return out;
+}
 
 }  // namespace
 
@@ -246,10 +251,10 @@ bool write_uninstall_entry() {
     const bool written = set_string(key, "DisplayName", kDisplayName) &&
                          set_string(key, "DisplayVersion", kProductVersion) &&
                          set_string(key, "Publisher", kPublisher) &&
-                         set_string(key, "InstallLocation", install_location(install_folder)) &&
+                         set_string(key, "InstallLocation", install_location(gRun.install_folder)) &&
                          set_string(key, "DisplayIcon", installed_saver_path()) &&
-                         set_string(key, "UninstallString", uninstall_command(install_folder, false)) &&
-                         set_string(key, "QuietUninstallString", uninstall_command(install_folder, true)) &&
+                         set_string(key, "UninstallString", uninstall_command(gRun.install_folder, false)) &&
+                         set_string(key, "QuietUninstallString", uninstall_command(gRun.install_folder, true)) &&
                          set_number(key, "NoModify", 1) && set_number(key, "NoRepair", 1);
     RegCloseKey(key);
     if (written) record_installed_size();
@@ -257,11 +262,11 @@ bool write_uninstall_entry() {
 }
 
 void record_installed_size() {
-    std::uint64_t bytes = file_size(installed_saver_path()) + file_size(install_folder + kImageName) +
-                          file_size(install_folder + kUninstallerName);
+    std::uint64_t bytes = file_size(installed_saver_path()) + file_size(gRun.install_folder + kImageName) +
+                          file_size(gRun.install_folder + kUninstallerName);
     for (int i = 1; i < payload_count(); ++i) {
         PayloadFile file;
-        if (payload_file(i, file)) bytes += file_size(install_folder + file.name);
+        if (payload_file(i, file)) bytes += file_size(gRun.install_folder + file.name);
     }
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
@@ -272,7 +277,7 @@ void record_installed_size() {
 // ---------------------------------------------------------------- the uninstaller
 
 int run_uninstall(bool silent) {
-    gbSilent = silent;
+    gRun.silent = silent;
     build_texts();
     text_block = removal_text_block();
     if (!silent && message_box(nullptr, kAskRemove, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) != IDYES)
@@ -282,13 +287,13 @@ int run_uninstall(bool silent) {
     // Started in the folder (a prompt there, or the caller's choice), this process would keep
     // it in use.
     SetCurrentDirectoryA(system_directory().c_str());
-    saver_path = installed_saver_path();
+    gRun.saver_path = installed_saver_path();
     const std::string folder = installed_folder();
     // The screen saver choice first: its path is compared while the file still exists.
     const std::string desktop = desktop_user_sid();
     if (!desktop.empty() && desktop != own_user_sid()) with_user_key(desktop, remove_user_part);
     remove_user_part();
-    if (!saver_path.empty()) remove_file(saver_path);
+    if (!gRun.saver_path.empty()) remove_file(gRun.saver_path);
     if (!folder.empty()) remove_folder(folder);
     if (gOutcome.failed.empty()) {
         const LONG rc = RegDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallKey);
@@ -298,8 +303,8 @@ int run_uninstall(bool silent) {
 
     // Texts of code page 1251 and names of the system's code page meet in one UTF-8 report.
     std::string headings[5];
-    const int numbers[5] = {kRemoved, kRemovedIncompletely, kKeptFiles, kRemovedAtRestart, kNotRemoved};
-    for (int i = 0; i < 5; ++i) headings[i] = as_utf8(table_text(gTexts, text_block, numbers[i]), kCp1251);
+    const InstallerText numbers[5] = {kRemoved, kRemovedIncompletely, kKeptFiles, kRemovedAtRestart, kNotRemoved};
+    for (int i = 0; i < 5; ++i) headings[i] = as_utf8(installer_text(numbers[i]), kCp1251);
     RemovalOutcome shown = gOutcome;
     for (auto* list : {&shown.kept, &shown.at_restart, &shown.failed})
         for (std::string& item : *list) item = as_utf8(item, CP_ACP);

@@ -40,7 +40,7 @@ std::string desktop_user_sid() {
     return sid;
 }
 
-bool with_user_key(const std::string& sid, void (*write)()) {
+bool with_user_key(const std::string& sid, const std::function<void()>& write) {
     HKEY user;
     if (sid.empty() || RegOpenKeyExA(HKEY_USERS, sid.c_str(), 0, KEY_READ | KEY_WRITE, &user) != ERROR_SUCCESS)
         return false;

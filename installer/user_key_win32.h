@@ -2,6 +2,7 @@
 // administrator other than that user; the registry defaults then go to both keys.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace installer {
@@ -12,6 +13,6 @@ std::string own_user_sid();
 std::string desktop_user_sid();
 // Runs write with HKEY_CURRENT_USER standing for the loaded hive of the user sid; false
 // when that hive cannot be opened for writing.
-bool with_user_key(const std::string& sid, void (*write)());
+bool with_user_key(const std::string& sid, const std::function<void()>& write);
 
 }  // namespace installer

@@ -2,8 +2,8 @@
 # screenshot of a running saver, and one virtual display for the whole run, whatever
 # DISPLAY the caller has: 1024x768 unless the script sets e2e_screen (WIDTHxHEIGHT) first.
 # Display and folder go when the script exits.
-failures=0
-ok() { echo "ok   $*"; }
+passed=0 failures=0
+ok() { echo "ok   $*"; passed=$((passed + 1)); }
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 # shellcheck source=cmake/xvfb.sh
@@ -50,6 +50,6 @@ shoot_saver() {
 
 # The "N passed, N failed" line and the exit code of the whole script.
 finish() {
-  echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
+  echo "$passed passed, $failures failed"
   exit $((failures > 0))
 }

@@ -17,9 +17,11 @@ reg() { "${wine_run[@]}" reg "$@" >/dev/null 2>&1; }
 hex_double() { perl -e 'print unpack("H*", pack("d<", $ARGV[0]))' -- "$1"; }
 # set_value NAME TYPE DATA: the value in the settings key, read back and written again if Wine
 # dropped the write (seen once: the saver then ran without it and a check blamed the picture).
+# Every retry is said, so that a fault of the machinery shows in the log before it grows.
 set_value() {
   local try
   for ((try = 0; try < 3; try++)); do
+    ((try > 0)) && echo "note: $1 missing when read back after write $try; writing it again"
     reg add "$key" /v "$1" /t "$2" /d "$3" /f
     reg query "$key" /v "$1" && return 0
   done
@@ -27,8 +29,24 @@ set_value() {
 }
 set_binary() { set_value "$1" REG_BINARY "$2"; }
 
+# This saver's processes (its Windows path on their command line), not those of other trees.
+saver_pattern=$(printf '%s' "Z:${saver//\//\\}" | sed 's/[][\.*^$]/\\&/g')
+# A saver of the previous shot still ending would read the key while it is rewritten (and
+# writes "Language" back when it finds none): wait until it is gone, and say so.
+wait_for_saver_end() {
+  local i
+  pgrep -f -- "$saver_pattern" >/dev/null || return 0
+  echo "note: a saver of the previous shot is still running; waiting for it to end"
+  for ((i = 0; i < 150; i++)); do
+    pgrep -f -- "$saver_pattern" >/dev/null || return 0
+    sleep 0.2
+  done
+  fail "a saver of the previous shot did not end: $(pgrep -af -- "$saver_pattern" | head -n 2)"
+}
+
 # settings LANGUAGE SHOWSTAR SHOWTEXT [LATITUDE LONGITUDE]: a fresh key with these values.
 settings() {
+  wait_for_saver_end
   reg delete 'HKCU\Software\Brindlecote' /f
   reg add "$key" /f
   set_binary Language "$(printf '%02x000000' "$1")"
@@ -147,6 +165,7 @@ title_end() {
 }
 
 # ---- an empty settings key: English, latitude 40, and the red request to set up the place.
+wait_for_saver_end
 reg delete 'HKCU\Software\Brindlecote' /f
 reg add "$key" /f
 shoot bare "2024-04-18 12:00:00" Europe/Moscow

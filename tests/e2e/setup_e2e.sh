@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The installer under Wine, driven through its real dialogs (setup_e2e_driver) in a fresh
 # prefix, and then the saver it installed:
-#   setup_e2e.sh SETUP HOLD-SETUP DRIVER RUNDLL32-STANDIN SAVER RESOURCES WINE-RUN
+#   setup_e2e.sh SETUP TEST-SETUP DRIVER RUNDLL32-STANDIN SAVER RESOURCES WINE-RUN
 # CORVELLE_SETUP_SHOTS=DIR also saves both dialogs in both languages as PNG files there.
 set -uo pipefail
 
-setup=$1 hold=$2 driver=$3 standin=$4 saver=$5 resources=$6 wine_run_script=$7
+setup=$1 test_build=$2 driver=$3 standin=$4 saver=$5 resources=$6 wine_run_script=$7
 source "$(dirname -- "$0")/e2e_common.sh"
 
 source "$(dirname -- "$0")/installer_prefix.sh"
-cp "$hold" "$drive/setup/setup_corvelle_hold.exe"
+cp "$test_build" "$drive/setup/setup_corvelle_test.exe"
 settings='HKCU\Software\Brindlecote\Corvelle\Setting'
 payload=(town_en town_ru moon_256x128.bmp readme.txt license.txt)
 
@@ -108,13 +108,27 @@ scenario "damaged pack" fail 'C:\setup\setup_damaged.exe' 'C:\damaged'
 nothing_left "$drive/damaged"
 
 # ---- Cancel while the image is being written (test build holding the worker)
-scenario "cancel while unpacking" cancel 'C:\setup\setup_corvelle_hold.exe' 'C:\cancelled'
+scenario "cancel while unpacking" cancel 'C:\setup\setup_corvelle_test.exe' 'C:\cancelled'
 nothing_left "$drive/cancelled"
 
-# ---- the settings key cannot be created: setup ends at once, nothing is installed
+# ---- a setting that cannot be written: setup ends at once naming it, nothing is installed,
+# nothing claims success. The test build refuses the value named by CORVELLE_REFUSE_SETTING.
+refused_install() {  # refused_install NAME SHOWN: through the dialog, then without a window
+  local name=$1 shown=$2
+  CORVELLE_REFUSE_SETTING=$name scenario "${name:-the settings key} not written" fail 'C:\setup\setup_corvelle_test.exe' 'C:\refused' \
+    "not-written=$shown"
+  CORVELLE_REFUSE_SETTING=$name scenario "${name:-the settings key} not written (/S)" silent 1 \
+    'C:\setup\setup_corvelle_test.exe /S /D=C:\refused' 'Setup is not complete' "Settings not written: $shown" \
+    '!Setup is complete'
+  [[ ! -e $drive/refused ]] && ok "nothing installed without $shown" || fail "files installed without $shown"
+  [[ ! -e $handover ]] && ok "no hand-over without $shown" || fail "hand-over without $shown"
+}
+rm -f "$handover"
+for name in textures00 places00 Language; do refused_install "$name" "$name"; done
+
+# ---- the settings key cannot be created: the same, naming the key
 scenario "settings key locked" lock-key
-scenario "settings key cannot be created" fail 'C:\setup\setup_corvelle.exe' 'C:\nokey'
-[[ ! -e $drive/nokey ]] && ok "nothing installed without the settings key" || fail "files installed without the settings key"
+refused_install "" 'HKEY_CURRENT_USER\SOFTWARE\Brindlecote\Corvelle\Setting'
 "${wine_run[@]}" reg delete 'HKCU\Software\Brindlecote' /f >/dev/null 2>&1
 
 # ---- screenshots of both dialogs in both languages
@@ -123,7 +137,7 @@ if [[ -n ${CORVELLE_SETUP_SHOTS:-} ]]; then
   # No window manager here: Wine draws the dialogs' frames and titles itself.
   "${wine_run[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
   for lang in en ru; do
-    scenario "screenshots ($lang)" shoot 'C:\setup\setup_corvelle_hold.exe' 'C:\shots' $lang
+    scenario "screenshots ($lang)" shoot 'C:\setup\setup_corvelle_test.exe' 'C:\shots' $lang
   done
   for f in "$drive"/shots/*.bmp; do convert "$f" "$CORVELLE_SETUP_SHOTS/$(basename "${f%.bmp}").png"; done
 fi

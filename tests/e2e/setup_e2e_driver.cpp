@@ -3,7 +3,9 @@
 //   setup_e2e_driver complete SETUP FOLDER HANDOVER en|ru   a whole install ("" keeps the
 //                                                            default folder)
 //   setup_e2e_driver refuse SETUP                           folders it must not take
-//   setup_e2e_driver fail SETUP FOLDER [cannot-write]       ends with "Setup is not complete"
+//   setup_e2e_driver fail SETUP FOLDER [cannot-write | not-written=NAME]
+//                                                            ends with "Setup is not complete"
+//                                                            (naming the setting not written)
 //   setup_e2e_driver cancel SETUP FOLDER                    Cancel while unpacking (test build)
 //   setup_e2e_driver damage SETUP COPY                      COPY: the pack inside damaged
 //   setup_e2e_driver lock-key                               a settings key that cannot be made
@@ -17,6 +19,7 @@
 //   setup_e2e_driver silent CODE LINE [TEXT...]             runs LINE (@quiet: the entry's quiet
 //                                                            uninstall command): no window, exit
 //                                                            code CODE, each TEXT on its stderr
+//                                                            (!TEXT: not on it)
 // Prints one line per check; exits 0 when every check held.
 #include "texture_pack.h"
 
@@ -220,7 +223,7 @@ const WelcomeTexts kWelcome[] = {
     {1012, "© Brindlecote. All rights reserved.", "© Brindlecote. Все права защищены."},
     {1013, "Browse", "Сменить"},
     {1015, "Setup will install Corvelle 3D in the following folder:", "Заставка будет установлена в следующий каталог:"},
-    {1016, "version 1.4     FreeWare", "Версия 1.4   Распостраняется свободно"},
+    {1016, "version 1.4     FreeWare", "Версия 1.4   Распространяется свободно"},
     {1017, "Language", "Язык"},
 };
 const char* kComplete[2] = {"Setup is complete", "Установка программы завершена"};
@@ -361,11 +364,15 @@ bool install_into(Installer& run, const std::string& setup, const std::string& f
     return true;
 }
 
-int run_fail(const std::string& setup, const std::string& folder, bool cannot_write) {
+int run_fail(const std::string& setup, const std::string& folder, const std::string& why) {
     Installer run;
     if (!install_into(run, setup, folder)) return 1;
-    if (cannot_write) answer(run, "Can't write file Corvelle.scr", IDOK);
-    answer(run, kNotComplete, IDOK);
+    if (why == "cannot-write") answer(run, "Can't write file Corvelle.scr", IDOK);
+    const std::string not_written = "not-written=";
+    if (why.rfind(not_written, 0) == 0)
+        answer(run, std::string(kNotComplete) + "\r\nSettings not written: " + why.substr(not_written.size()), IDOK);
+    else
+        answer(run, kNotComplete, IDOK);
     expect_exit(run);
     return gnFailures == 0 ? 0 : 1;
 }
@@ -623,7 +630,12 @@ int run_silent(DWORD expected, const std::wstring& line, const std::vector<std::
     std::printf("     stderr: %s\n", error.c_str());
     std::printf("     %lu ms\n", static_cast<unsigned long>(GetTickCount() - started));
     check(!window, "no window shown");
-    for (const std::wstring& text : texts) check(error.find(utf8(text)) != std::string::npos, "stderr says", utf8(text));
+    for (const std::wstring& text : texts) {
+        if (text.rfind(L"!", 0) == 0)
+            check(error.find(utf8(text.substr(1))) == std::string::npos, "stderr does not say", utf8(text.substr(1)));
+        else
+            check(error.find(utf8(text)) != std::string::npos, "stderr says", utf8(text));
+    }
     expect_exit(run, expected);
     return gnFailures == 0 ? 0 : 1;
 }
@@ -635,7 +647,7 @@ int main(int argc, char** argv) {
     auto arg = [&](int i) { return std::string(i < argc ? argv[i] : ""); };
     if (command == "complete" && argc == 6) return run_complete(arg(2), arg(3), arg(4), arg(5) == "ru");
     if (command == "refuse" && argc == 3) return run_refuse(arg(2));
-    if (command == "fail" && argc >= 4) return run_fail(arg(2), arg(3), arg(4) == "cannot-write");
+    if (command == "fail" && argc >= 4) return run_fail(arg(2), arg(3), arg(4));
     if (command == "cancel" && argc == 4) return run_cancel(arg(2), arg(3));
     if (command == "damage" && argc == 4) return run_damage(arg(2), arg(3));
     if (command == "lock-key" && argc == 2) return run_lock_key();

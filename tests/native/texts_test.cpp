@@ -198,7 +198,7 @@ TEST_F(InstallerTexts, HoldEveryTextAsWritten) {
         const char* russian;
     } cases[] = {
         {1, "Cancel", "Отмена"},
-        {5, "version 1.4     FreeWare", "Версия 1.4   Распостраняется свободно"},
+        {5, "version 1.4     FreeWare", "Версия 1.4   Распространяется свободно"},
         {10, "Welcome to Corvelle 3D Setup program.", "Добро пожаловать в программу\n\rустановки Corvelle 3D"},
         {12, "Setup is not complete.\n\rYou really want to exit Setup?",
          "Вы действительно хотите прервать установку программы?"},
@@ -211,13 +211,13 @@ TEST_F(InstallerTexts, HoldEveryTextAsWritten) {
         EXPECT_EQ(text(kRussianBlock, c.number), cp1251(c.russian));
     }
     const int listed[] = {1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-                          23, 24, 25, 26, 27, 28};
+                          23, 24, 25, 26, 27, 28, 29, 30};
     for (int n : listed) {
         EXPECT_FALSE(text(kEnglishBlock, n).empty()) << n;
         EXPECT_FALSE(text(kRussianBlock, n).empty()) << n;
     }
     EXPECT_TRUE(text(kEnglishBlock, 2).empty());
-    EXPECT_TRUE(text(kRussianBlock, 29).empty());
+    EXPECT_TRUE(text(kRussianBlock, 31).empty());
 }
 
 TEST_F(InstallerTexts, FixedSharedBufferHoldsEveryText) {

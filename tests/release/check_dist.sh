@@ -9,8 +9,8 @@ dist=$(realpath -- "$1") tree=$(realpath -- "$2")
 root=$(cd -- "$(dirname -- "$0")/../.." && pwd)
 wine_run=("$root/cmake/wine-run" --prefix "$tree/wineprefix")
 shipped=(setup_corvelle.exe Corvelle.scr)
-failures=0
-ok() { echo "ok   $*"; }
+passed=0 failures=0
+ok() { echo "ok   $*"; passed=$((passed + 1)); }
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 for f in "${shipped[@]}"; do
@@ -20,6 +20,10 @@ for f in "${shipped[@]}"; do
   paths=$(strings -a "$dist/$f" | grep -F -e "$root" -e "$tree" | head -n 3)
   [[ -z $paths ]] && ok "$f: no build path inside" || fail "$f: build paths inside: $paths"
 done
+
+# The test build's seam (tests/e2e/refuse_setting_seam.cpp) must never ship.
+strings -a "$dist/setup_corvelle.exe" | grep -q CORVELLE_REFUSE_SETTING \
+  && fail "setup_corvelle.exe carries the test build's seam" || ok "setup_corvelle.exe carries no test seam"
 
 listed=$(awk '{print $2}' "$dist/SHA256SUMS" 2>/dev/null | sort | tr '\n' ' ')
 [[ $listed == "Corvelle.scr setup_corvelle.exe " ]] && ok "SHA256SUMS lists both programs" \
@@ -35,7 +39,7 @@ else
 fi
 
 bin=$tree/bin
-if "$root/tests/e2e/setup_e2e.sh" "$dist/setup_corvelle.exe" "$bin/setup_corvelle_hold.exe" \
+if "$root/tests/e2e/setup_e2e.sh" "$dist/setup_corvelle.exe" "$bin/setup_corvelle_test.exe" \
     "$bin/setup_e2e_driver.exe" "$bin/rundll32_standin.exe" "$dist/Corvelle.scr" \
     "$root/resources" "$root/cmake/wine-run"; then
   ok "end-to-end install with the packaged installer"
@@ -43,5 +47,5 @@ else
   fail "end-to-end install with the packaged installer (setup_e2e.sh)"
 fi
 
-echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
+echo "$passed passed, $failures failed"
 exit $((failures > 0))

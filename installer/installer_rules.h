@@ -1,6 +1,7 @@
 // The installer's rules that need no window: the installation folder and the paths written
-// into it, the progress steps, the default language and the hand-over command. Portable,
-// so they are tested natively.
+// into it, the payload's file count and progress step, the default language, where the
+// welcome text starts, the hand-over command and the texts' line breaks. Portable, so they
+// are tested natively.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +50,19 @@ int welcome_text_offset(int picture_height, int block);
 std::string file_in_folder(const std::string& folder, const std::string& name);
 // The display settings' command that installs the saver (the path is not quoted).
 std::string handover_parameters(const std::string& saver_path);
+
+// What writing the registry defaults came to: what could not be written, as value names, or
+// as the key's path when the key itself could not be made or reached. Setup goes on only
+// when all of this user's were written; the desktop's user (another user, when elevation
+// runs setup as an administrator) is only told of.
+struct DefaultsOutcome {
+    std::vector<std::string> own_failed;
+    std::vector<std::string> desktop_failed;
+};
+// The lines the end message gets for what was not written: a line break, the label, a space
+// and the names (", " between them), per user; "" when everything was written.
+std::string defaults_note(const DefaultsOutcome& outcome, const std::string& own_label,
+                          const std::string& desktop_label);
 
 // Line breaks of the texts are line feed then carriage return; windows draw the usual
 // carriage return then line feed.

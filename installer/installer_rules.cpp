@@ -1,4 +1,4 @@
-#include "installer_paths.h"
+#include "installer_rules.h"
 
 #include "text_table.h"
 
@@ -59,6 +59,21 @@ std::string file_in_folder(const std::string& folder, const std::string& name) {
 
 std::string handover_parameters(const std::string& saver_path) {
     return "desk.cpl,InstallScreenSaver " + saver_path;
+}
+
+std::string defaults_note(const DefaultsOutcome& outcome, const std::string& own_label,
+                          const std::string& desktop_label) {
+    std::string note;
+    const struct {
+        const std::vector<std::string>& names;
+        const std::string& label;
+    } users[] = {{outcome.own_failed, own_label}, {outcome.desktop_failed, desktop_label}};
+    for (const auto& user : users) {
+        if (user.names.empty()) continue;
+        note += "\n\r" + user.label + " ";
+        for (std::size_t i = 0; i < user.names.size(); ++i) note += (i > 0 ? ", " : "") + user.names[i];
+    }
+    return note;
 }
 
 std::string with_window_line_breaks(const std::string& text) {

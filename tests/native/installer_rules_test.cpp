@@ -1,5 +1,5 @@
-// The installer's folder and path rules, progress steps and default language.
-#include "installer_paths.h"
+// The installer's folder and path rules, progress steps, default language and end message.
+#include "installer_rules.h"
 #include "text_table.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +67,22 @@ TEST(InstallerHandOver, PathsAndCommand) {
     EXPECT_EQ(file_in_folder("C:\\", "Corvelle.scr"), "C:\\Corvelle.scr");
     EXPECT_EQ(handover_parameters("C:\\windows\\system32\\Corvelle.scr"),
               "desk.cpl,InstallScreenSaver C:\\windows\\system32\\Corvelle.scr");
+}
+
+TEST(InstallerDefaults, NoteNamesWhatWasNotWritten) {
+    const std::string key = "HKEY_CURRENT_USER\\SOFTWARE\\Brindlecote\\Corvelle\\Setting";
+    const struct {
+        DefaultsOutcome outcome;
+        const char* note;
+    } cases[] = {
+        {{}, ""},
+        {{{"Language"}, {}}, "\n\rmine: Language"},
+        {{{"places00", "ShowText"}, {}}, "\n\rmine: places00, ShowText"},
+        {{{key}, {}}, "\n\rmine: HKEY_CURRENT_USER\\SOFTWARE\\Brindlecote\\Corvelle\\Setting"},
+        {{{}, {"textures00"}}, "\n\rtheirs: textures00"},
+        {{{"Language"}, {"textures00", "textures01"}}, "\n\rmine: Language\n\rtheirs: textures00, textures01"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(defaults_note(c.outcome, "mine:", "theirs:"), c.note);
 }
 
 TEST(InstallerTexts, LineBreaksForWindows) {
