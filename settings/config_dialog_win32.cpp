@@ -36,6 +36,39 @@ void coordinate_warning(const ConfigDialogState& s, int number) {
     show_message(s.hDlg, text(number), "Corvelle", MB_OK | MB_ICONWARNING);
 }
 
+// A text that carries the typed name.
+void warn_about_name(const ConfigDialogState& s, int number, int caption, const std::wstring& name) {
+    char message[kCityMessageSize];
+    format_name_message(gTexts, text_block, message, sizeof message, number, kNameMark);
+    show_message(s.hDlg, message, text(caption), MB_OK | MB_ICONWARNING, name);
+}
+
+// What the user is told when adding or deleting a place did not happen.
+void report_city_fault(const ConfigDialogState& s, CityFileResult result, int caption) {
+    switch (result) {
+    case kCityListFull:
+        warn(s, kTextListFull, caption);
+        break;
+    case kCityDamaged:  // damaged on disk since it loaded
+        warn(s, kTextListDamaged, caption);
+        break;
+    case kCityWriteFailed:
+        warn(s, kTextCannotWriteList, caption);
+        break;
+    case kCityBadPlace:  // fits a double but not the file's single floats
+        coordinate_warning(s, kTextLatitudeRange);
+        break;
+    case kCityNoFile:  // adding: it can be neither read nor made
+        warn(s, caption == kTextAddCaption ? kTextCannotCreateFile : kTextNoCityFile, kTextObserverPlace);
+        break;
+    case kCityEmptyPath:
+        warn(s, kTextNoCityFile, kTextObserverPlace);
+        break;
+    default:  // kCityBadName: a listed name with no form in the list's code page
+        break;
+    }
+}
+
 void report_unsaved(ConfigDialogState& s) {
     if (s.bUnsavedReported) return;
     s.bUnsavedReported = true;
@@ -305,15 +338,11 @@ void add_place(ConfigDialogState& s) {
     char message[kCityMessageSize];
     std::string name;
     if (!narrow(typed.c_str(), city_code_page(text_block), name) || name.empty()) {
-        show_message(s.hDlg,
-                     format_name_message(gTexts, text_block, message, sizeof message, kTextNameNotStorable, kNameMark),
-                     text(kTextAddCaption), MB_OK | MB_ICONWARNING, typed);
+        warn_about_name(s, kTextNameNotStorable, kTextAddCaption, typed);
         return;
     }
     if (find_city(box, typed.c_str()) >= 0) {
-        show_message(s.hDlg,
-                     format_name_message(gTexts, text_block, message, sizeof message, kTextNameInList, kNameMark),
-                     text(kTextAddCaption), MB_OK | MB_ICONWARNING, typed);
+        warn_about_name(s, kTextNameInList, kTextAddCaption, typed);
         return;
     }
     // Nothing is written for a place off the globe.
@@ -323,29 +352,11 @@ void add_place(ConfigDialogState& s) {
     if (!rewrite_damaged_list(s, kTextAddCaption)) return;
 
     int position = -1;
-    switch (add_city(s.cities, box, name, typed, s.dLatitude, s.dLongitude, position)) {
-    case kCityOk:
+    const CityFileResult added = add_city(s.cities, box, name, typed, s.dLatitude, s.dLongitude, position);
+    if (added == kCityOk)
         select_entry(s, position);
-        break;
-    case kCityListFull:
-        warn(s, kTextListFull, kTextAddCaption);
-        break;
-    case kCityDamaged:  // damaged on disk since it loaded
-        warn(s, kTextListDamaged, kTextAddCaption);
-        break;
-    case kCityEmptyPath:
-        warn(s, kTextNoCityFile, kTextObserverPlace);
-        break;
-    case kCityWriteFailed:
-        warn(s, kTextCannotWriteList, kTextAddCaption);
-        break;
-    case kCityBadPlace:  // fits a double but not the file's single floats
-        coordinate_warning(s, kTextLatitudeRange);
-        break;
-    default:  // kCityNoFile: it can be neither read nor made
-        warn(s, kTextCannotCreateFile, kTextObserverPlace);
-        break;
-    }
+    else
+        report_city_fault(s, added, kTextAddCaption);
 }
 
 void delete_place(ConfigDialogState& s) {
@@ -357,9 +368,7 @@ void delete_place(ConfigDialogState& s) {
         if (typed.empty())
             warn(s, kTextNoCitySelected, kTextDeleteCaption);
         else
-            show_message(s.hDlg,
-                         format_name_message(gTexts, text_block, message, sizeof message, kTextNameAbsent, kNameMark),
-                         text(kTextDeleteCaption), MB_OK | MB_ICONWARNING, typed);
+            warn_about_name(s, kTextNameAbsent, kTextDeleteCaption, typed);
         return;
     }
     format_delete_question(gTexts, text_block, message, sizeof message, kNameMark);
@@ -368,29 +377,17 @@ void delete_place(ConfigDialogState& s) {
         return;
     if (!rewrite_damaged_list(s, kTextDeleteCaption)) return;
 
-    switch (delete_city(s.cities, box, position)) {
-    case kCityOk:
-    case kCityNotFound: {
-        const int remaining = static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0));
-        const int next = position_after_delete(position, remaining);
-        if (next >= 0)
-            select_entry(s, next);
-        else
-            SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-        break;
+    const CityFileResult deleted = delete_city(s.cities, box, position);
+    if (deleted != kCityOk && deleted != kCityNotFound) {
+        report_city_fault(s, deleted, kTextDeleteCaption);
+        return;
     }
-    case kCityDamaged:
-        warn(s, kTextListDamaged, kTextDeleteCaption);
-        break;
-    case kCityWriteFailed:
-        warn(s, kTextCannotWriteList, kTextDeleteCaption);
-        break;
-    case kCityBadName:  // the entry's name has no form in the list's code page
-        break;
-    default:  // kCityNoFile, kCityEmptyPath: the list has no file to delete from
-        warn(s, kTextNoCityFile, kTextObserverPlace);
-        break;
-    }
+    const int remaining = static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0));
+    const int next = position_after_delete(position, remaining);
+    if (next >= 0)
+        select_entry(s, next);
+    else
+        SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
 int show_message(HWND owner, const char* message, const char* caption, UINT flags, const std::wstring& name) {

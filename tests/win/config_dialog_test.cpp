@@ -97,6 +97,18 @@ std::wstring item(HWND hDlg, int id) {
     return text;
 }
 
+// A run that types a place name into the city box and presses Add or Delete.
+DialogRun city_action(int button, const wchar_t* name, std::vector<int> answers = {}) {
+    DialogRun run;
+    run.answers = std::move(answers);
+    run.script = [=](HWND hDlg) {
+        type(hDlg, IDC_CITY_LIST, name);
+        click(hDlg, button);
+    };
+    run_dialog(run);
+    return run;
+}
+
 std::wstring saver_text(int number) { return widen(table_text(gTexts, text_block, number), kCp1251); }
 
 // ---------------------------------------------------------------- settings and files
@@ -284,13 +296,7 @@ TEST_F(DialogRuns, ADamagedListIsToldOnceAndRewrittenOnConsent) {
     const std::wstring asked = saver_text(kTextRewriteDamagedList);
 
     // Opened, the list tells its damage once; Add declined leaves the file alone.
-    DialogRun declined;
-    declined.answers = {IDYES, IDNO};  // to the place, then to the rewrite
-    declined.script = [](HWND hDlg) {
-        type(hDlg, IDC_CITY_LIST, L"Nowhere Town");
-        click(hDlg, IDC_ADD_PLACE);
-    };
-    run_dialog(declined);
+    const DialogRun declined = city_action(IDC_ADD_PLACE, L"Nowhere Town", {IDYES, IDNO});
     ASSERT_EQ(declined.messages.size(), 3u);
     EXPECT_EQ(declined.messages[0], told);
     EXPECT_NE(declined.messages[1].find(L"Nowhere Town"), std::wstring::npos);  // the confirmation
@@ -298,23 +304,13 @@ TEST_F(DialogRuns, ADamagedListIsToldOnceAndRewrittenOnConsent) {
     EXPECT_EQ(file_bytes(list_path_), damaged);
 
     // Consent writes the file anew from what loaded, then adds the place.
-    DialogRun added;
-    added.script = [](HWND hDlg) {
-        type(hDlg, IDC_CITY_LIST, L"Nowhere Town");
-        click(hDlg, IDC_ADD_PLACE);
-    };
-    run_dialog(added);
+    const DialogRun added = city_action(IDC_ADD_PLACE, L"Nowhere Town");
     ASSERT_EQ(added.messages.size(), 3u);
     EXPECT_EQ(added.messages[2], asked);
     EXPECT_EQ(cities_in_file(), whole + 1);
 
     // Whole again: Delete asks only its own question.
-    DialogRun deleted;
-    deleted.script = [](HWND hDlg) {
-        type(hDlg, IDC_CITY_LIST, L"Nowhere Town");
-        click(hDlg, IDC_DELETE_PLACE);
-    };
-    run_dialog(deleted);
+    const DialogRun deleted = city_action(IDC_DELETE_PLACE, L"Nowhere Town");
     ASSERT_EQ(deleted.messages.size(), 1u);
     EXPECT_EQ(cities_in_file(), whole);
 }
@@ -353,12 +349,7 @@ TEST_F(DialogRuns, EachCityFileFaultHasItsOwnMessage) {
 
     // A name the list's code page cannot hold.
     put_list(whole);
-    DialogRun run;
-    run.script = [](HWND hDlg) {
-        type(hDlg, IDC_CITY_LIST, L"Москва");
-        click(hDlg, IDC_ADD_PLACE);
-    };
-    run_dialog(run);
+    const DialogRun run = city_action(IDC_ADD_PLACE, L"Москва");
     ASSERT_EQ(run.messages.size(), 1u);
     EXPECT_NE(run.messages[0].find(L"Москва"), std::wstring::npos);
     EXPECT_EQ(file_bytes(list_path_), whole);
