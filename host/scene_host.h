@@ -11,30 +11,8 @@ typedef void (*InitHook)(HWND hwndGL);
 // tick) must not be swapped onto the screen.
 typedef BOOL (*FrameHook)(HWND hwndGL);
 
-struct FloatingViewInfo {
-    BOOL bMoving;       // the subwindow drifts and bounces
-    BOOL bNoOwnWindow;  // forced to 0 by the host before use
-    // Gives the subwindow's size, position and speed limits from the parent's size.
-    void (*pfnPlacement)(int cxParent, int cyParent, int* pcx, int* pcy, int* px, int* py,
-                         int* piMinSpeed, int* piMaxSpeed);
-};
-
-struct OffscreenInfo {
-    BOOL bScaleByRatio;
-    float fRatioX, fRatioY;
-    int iWidth, iHeight;
-    // Filled and owned by the host.
-    HDC hdcMem;
-    int iCurrentWidth, iCurrentHeight;
-    HBITMAP hbmDib, hbmOld;
-};
-
 // One static record owned by the scene; the host reads it and never frees it.
 struct SceneContext {
-    BOOL bFloatingView;
-    FloatingViewInfo fvi;
-    BOOL bOffscreen;
-    OffscreenInfo osi;
     BOOL bDoubleBuffer;  // ask for a double-buffered pixel format
     int iDepthKind;      // 0 none, 1 16-bit depth buffer, 2 32-bit depth buffer
 };

@@ -109,7 +109,7 @@ TEST_F(HostRun, InitOnceThenFramesWithTheContextCurrent) {
         if (n == 6) PostMessageA(hwnd, WM_CLOSE, 0, 0);
         return TRUE;
     };
-    EXPECT_EQ(run_saver(RunWindowed, nullptr, ""), 0);
+    EXPECT_EQ(run_saver(RunWindowed, nullptr), 0);
     EXPECT_EQ(gLog.nInit, 1);
     EXPECT_NE(gLog.hwndInitArg, nullptr);
     EXPECT_EQ(gLog.hwndInitArg, gLog.hwndGlAtInit);
@@ -140,7 +140,7 @@ TEST_F(HostRun, ResizeSetsTheViewportWithoutCallingTheScene) {
         if (n == 4) PostMessageA(hwnd, WM_CLOSE, 0, 0);
         return TRUE;
     };
-    EXPECT_EQ(run_saver(RunWindowed, nullptr, ""), 0);
+    EXPECT_EQ(run_saver(RunWindowed, nullptr), 0);
     EXPECT_EQ(gLog.nInit, 1);
     EXPECT_EQ(gLog.nViewportWrong, 0);
 }
@@ -164,7 +164,7 @@ TEST_F(HostRun, MinimizedWindowDrawsNoFrameUntilRestored) {
         if (n == 6) PostMessageA(hwnd, WM_CLOSE, 0, 0);
         return TRUE;
     };
-    EXPECT_EQ(run_saver(RunWindowed, nullptr, ""), 0);
+    EXPECT_EQ(run_saver(RunWindowed, nullptr), 0);
     EXPECT_TRUE(gbWasIconic);
     EXPECT_EQ(gnFramesAtRestore, 3);
     EXPECT_EQ(gLog.nFrames, 6);
@@ -206,7 +206,7 @@ TEST_F(HostRun, FrameTheSceneSkippedIsNotShown) {
         }
     };
     crShownAfterDrawn = crShownAfterSkipped = CLR_INVALID;
-    EXPECT_EQ(run_saver(RunWindowed, nullptr, ""), 0);
+    EXPECT_EQ(run_saver(RunWindowed, nullptr), 0);
     EXPECT_EQ(crShownAfterDrawn, RGB(0, 255, 0));
     EXPECT_EQ(crShownAfterSkipped, RGB(0, 255, 0));
 }
@@ -278,7 +278,7 @@ TEST_F(HostRun, InputEndsOnlyTheFullScreenRun) {
         gModeUnderTest = mode;
         GetCursorPos(&gptStart);
         gOnFrame = run_input_cases;
-        EXPECT_EQ(run_saver(mode, mode == RunPreview ? hwndParent : nullptr, ""), 0) << mode;
+        EXPECT_EQ(run_saver(mode, mode == RunPreview ? hwndParent : nullptr), 0) << mode;
         EXPECT_EQ(gLog.nInit, 1) << mode;
         EXPECT_GE(gLog.nFrames, 2) << mode;
     }
@@ -300,7 +300,7 @@ TEST_F(HostRun, PreviewFillsItsParentAndKnowsItIsOne) {
         }
         return TRUE;
     };
-    EXPECT_EQ(run_saver(RunPreview, hwndParent, nullptr), 0);
+    EXPECT_EQ(run_saver(RunPreview, hwndParent), 0);
     EXPECT_EQ(iPreview, 1);
     EXPECT_EQ(rcChild.right, rcParent.right);
     EXPECT_EQ(rcChild.bottom, rcParent.bottom);
@@ -322,7 +322,7 @@ TEST_F(HostRun, FullScreenCoversTheVirtualScreenAndDrawsTheSceneOnThePrimary) {
         }
         return TRUE;
     };
-    EXPECT_EQ(run_saver(RunFullScreen, nullptr, nullptr), 0);
+    EXPECT_EQ(run_saver(RunFullScreen, nullptr), 0);
     const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int cx = GetSystemMetrics(SM_CXVIRTUALSCREEN), cy = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     EXPECT_EQ(rcWindow.left, x);
@@ -347,7 +347,7 @@ TEST_F(HostRun, SecondFullScreenRunBesideARunningSaverEndsAtOnce) {
     const HWND hwndOther = CreateWindowExA(0, "ScreenSaverClass", "Screen Saver", WS_POPUP, 0, 0, 10, 10,
                                            nullptr, nullptr, ghInstance, nullptr);
     ASSERT_NE(hwndOther, nullptr);
-    EXPECT_EQ(run_saver(RunFullScreen, nullptr, nullptr), 0);
+    EXPECT_EQ(run_saver(RunFullScreen, nullptr), 0);
     EXPECT_EQ(gLog.nInit, 0);
     DestroyWindow(hwndOther);
     UnregisterClassA("ScreenSaverClass", ghInstance);
@@ -426,7 +426,7 @@ TEST_F(Win95Password, RefusedThenAccepted) {
         }
         return TRUE;
     };
-    EXPECT_EQ(run_saver(RunFullScreen, nullptr, nullptr), 0);
+    EXPECT_EQ(run_saver(RunFullScreen, nullptr), 0);
     ASSERT_TRUE(bModuleLoaded) << "the password component was not loaded";
     EXPECT_EQ(nCallsAfterRefusal, 1);
     EXPECT_TRUE(bAliveAfterRefusal);
@@ -449,7 +449,7 @@ TEST_F(Win95Password, NoPasswordInUseClosesAtTheFirstRequest) {
         }
         return TRUE;
     };
-    EXPECT_EQ(run_saver(RunFullScreen, nullptr, nullptr), 0);
+    EXPECT_EQ(run_saver(RunFullScreen, nullptr), 0);
     EXPECT_FALSE(bLoaded);
     EXPECT_EQ(lQuery, 1);
     EXPECT_EQ(gLog.nFrames, 2);
@@ -466,7 +466,7 @@ TEST_F(Win95Password, OtherSystemsNeverLoadTheComponent) {
         }
         return TRUE;
     };
-    EXPECT_EQ(run_saver(RunFullScreen, nullptr, nullptr), 0);
+    EXPECT_EQ(run_saver(RunFullScreen, nullptr), 0);
     EXPECT_FALSE(bLoaded);
     EXPECT_EQ(gLog.nFrames, 2);
 }
@@ -515,7 +515,7 @@ TEST(HostAssertion, NullSceneEndsTheProgramNamingExpressionAndModule) {
         {
             gbNullScene = true;
             ghInstance = GetModuleHandleA(nullptr);
-            run_saver(RunWindowed, nullptr, "");
+            run_saver(RunWindowed, nullptr);
         },
         ::testing::ExitedWithCode(kAssertExitCode), "Assertion failed: pssc, module glscrnsv");
 }
