@@ -2,10 +2,7 @@
 // scene's questions.
 #include "host_internal.h"
 
-#include <sys/timeb.h>
-
 #include <cstdio>
-#include <cstdlib>
 
 // Part of the glscrnsv module with gl_context.cpp.
 #define HOST_MODULE "glscrnsv"
@@ -41,12 +38,6 @@ void start_run(HostContext& host) {
     host.pssc = nullptr;
     host.palette = {};
     gpHost = &host;
-
-    // The scene's random numbers come from this generator; the first draws are discarded.
-    struct _timeb tb = {};
-    _ftime(&tb);
-    std::srand(tb.millitm);
-    for (int i = 0; i < 10; ++i) (void)std::rand();
 
     host.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     reset_window_procs(FALSE);

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "scene_host_types.h"
+
 // A hook gets the window that carries the OpenGL context; the context is current.
 typedef void (*InitHook)(HWND hwndGL);
 // Returns TRUE when it drew a frame: a skipped frame (the preview draws every second
@@ -25,7 +27,7 @@ HWND host_gl_window();    // the GL window, or null when there is none
 // The scene's viewport in the GL window (y from the bottom edge): the primary monitor's
 // part of a full-screen window that spans several, else the whole client area. The
 // host sets it before the init hook and after every resize; the rest is sky.
-void host_primary_viewport(int* px, int* py, int* pcx, int* pcy);
+Viewport host_primary_viewport();
 int host_primary_dpi();   // dots per inch of the primary monitor (96 at 100 %)
 
 // ---- provided by the scene

@@ -311,13 +311,12 @@ TEST_F(HostRun, PreviewFillsItsParentAndKnowsItIsOne) {
 TEST_F(HostRun, FullScreenCoversTheVirtualScreenAndDrawsTheSceneOnThePrimary) {
     static RECT rcWindow;
     static GLint aViewport[4];
-    static int iPrimaryViewport[4];
+    static Viewport primaryViewport;
     gOnFrame = [](HWND hwnd, int n) {
         if (n == 2) {
             GetWindowRect(hwnd, &rcWindow);
             glGetIntegerv(GL_VIEWPORT, aViewport);
-            host_primary_viewport(&iPrimaryViewport[0], &iPrimaryViewport[1], &iPrimaryViewport[2],
-                                  &iPrimaryViewport[3]);
+            primaryViewport = host_primary_viewport();
             PostMessageA(hwnd, WM_CLOSE, 0, 0);
         }
         return TRUE;
@@ -332,9 +331,11 @@ TEST_F(HostRun, FullScreenCoversTheVirtualScreenAndDrawsTheSceneOnThePrimary) {
     // The primary monitor has the screen's origin; the viewport counts y from the bottom.
     const int cxPrimary = GetSystemMetrics(SM_CXSCREEN), cyPrimary = GetSystemMetrics(SM_CYSCREEN);
     const GLint aWant[4] = {-x, cy - (cyPrimary - y), cxPrimary, cyPrimary};
+    const int aPrimary[4] = {primaryViewport.x, primaryViewport.y, primaryViewport.cx,
+                             primaryViewport.cy};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(aViewport[i], aWant[i]) << i;
-        EXPECT_EQ(iPrimaryViewport[i], aWant[i]) << i;
+        EXPECT_EQ(aPrimary[i], aWant[i]) << i;
     }
 }
 
