@@ -82,10 +82,8 @@ void set_init_hook(InitHook) {}
 void set_frame_hook(FrameHook) {}
 int host_is_preview() { return 0; }
 HWND host_gl_window() { return nullptr; }
-void host_primary_viewport(int* px, int* py, int* pcx, int* pcy) {
-    *px = *py = 0;
-    *pcx = GetSystemMetrics(SM_CXSCREEN);
-    *pcy = GetSystemMetrics(SM_CYSCREEN);
+Viewport host_primary_viewport() {
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 int host_primary_dpi() { return 96; }
 

@@ -7,6 +7,7 @@
 #include "config_dialog.h"
 #include "config_dialog_ids.h"
 
+// Part of the sswproc module with window_procs.cpp.
 #define HOST_MODULE "sswproc"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 // made in this run, so the handler answers 0.
 BOOL is_palette_message(UINT uMsg) {
     return uMsg == WM_ACTIVATE || uMsg == WM_QUERYNEWPALETTE || uMsg == WM_PALETTECHANGED ||
-           uMsg == WM_USER;
+           uMsg == WM_HOST_REALIZE_PALETTE;
 }
 
 INT_PTR CALLBACK host_dialog_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -23,7 +24,7 @@ INT_PTR CALLBACK host_dialog_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lP
     switch (uMsg) {
     case WM_INITDIALOG: {
         // The dialog's window is the system's: the object only stands for it in the map.
-        SaverWindow* pssw = new_window_object(nullptr, 0, 0, 0, 0);
+        SaverWindow* pssw = new_window_object(0, 0);
         HOST_ASSERT(pssw);
         pssw->bOwnsWindow = FALSE;
         pssw->hwnd = hDlg;

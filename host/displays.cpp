@@ -42,13 +42,9 @@ Viewport scene_viewport(const SaverWindow* pssw) {
     return {0, 0, pssw->iWidth, pssw->iHeight};
 }
 
-void host_primary_viewport(int* px, int* py, int* pcx, int* pcy) {
+Viewport host_primary_viewport() {
     const SaverWindow* pssw = gpHost != nullptr ? gpHost->psswGL : nullptr;
-    const Viewport vp = pssw != nullptr ? scene_viewport(pssw) : Viewport{0, 0, 0, 0};
-    *px = vp.x;
-    *py = vp.y;
-    *pcx = vp.cx;
-    *pcy = vp.cy;
+    return pssw != nullptr ? scene_viewport(pssw) : Viewport{0, 0, 0, 0};
 }
 
 int host_primary_dpi() {

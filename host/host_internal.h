@@ -1,8 +1,15 @@
-// What the host's three modules share: the run state, the window objects and the
-// procedures that pass messages along the chain of a saver window.
-//   glscrnsv  entry, run modes, run start, hooks, pixel format and GL context
-//   sswindow  window objects, the window map, the main window
-//   sswproc   window procedures, frame walk, input filter, close rules, password
+// What the host's Win32 files share: the run state, the run's window and the functions
+// each file offers the others. The files make up the host's modules, whose names the
+// assertion texts report ("Assertion failed: EXPR, module NAME"):
+//   glscrnsv  run_modes.cpp   entry, run modes, run start and end, the scene's questions
+//             gl_context.cpp  the scene's hooks, pixel format, OpenGL context, viewport
+//   sswindow  window_objects.cpp  the window object, the window map, the main window
+//   sswproc   window_procs.cpp    window procedures, the frame, close rules, password
+//             config_dialog_host.cpp  the configuration run's dialog procedure
+//   palette   palette.cpp     the logical palette of displays with 256 colours or fewer
+//   displays  displays.cpp    the monitors, the scene's viewport and the primary's DPI
+// The portable rules they feed (host_rules, display_rules, palette_rules) include none of
+// this.
 #pragma once
 
 #include <windows.h>
@@ -41,36 +48,18 @@ struct PaletteState {
     COLORREF acrSaved[gNumStaticColors];  // the system colours to give back
 };
 
-// The surface the scene asked for, shared by the run's window objects.
-struct GlConfig {
-    unsigned uRequest;        // kRequest* bits
-    HGLRC hglrcShared;        // a context to share instead of making one (never here)
-    OffscreenInfo* posi;      // the scene's off-screen wish, or null
-};
-
+// The run's one window: its device context, its OpenGL context and the scene's hooks.
 struct SaverWindow {
-    DWORD dwFlags;            // kWindowSharedContext
     HWND hwnd;
-    BOOL bOwnsWindow;
-    int iSubWindow;           // children without a window of their own yet
-    BOOL bClearBackground;
-    SaverWindow* psswParent;
-    SaverWindow* psswNext;    // siblings in creation order
-    SaverWindow* psswChild;
+    BOOL bOwnsWindow;         // false for the configuration dialog, which the system owns
     HDC hdc;
     HGLRC hglrc;
     int iWidth, iHeight;      // client size
-    int x, y;                 // inside the parent (subwindows)
     BOOL bDoubleBuffered;
-    unsigned uRequest;        // this window's pixel-format request
+    unsigned uRequest;        // the pixel-format request, kRequest* bits
     InitHook pfnInit;
     FrameHook pfnFrame;
-    HWND hwndUser;            // handed to every hook; the window itself once the context exists
-    WNDPROC pfnWndProc;
-    GlConfig* pgl;
 };
-
-constexpr DWORD kWindowSharedContext = 1;  // the context came from outside: not ours to delete
 
 struct HostContext {
     SaverWindow* psswTop;
@@ -79,12 +68,11 @@ struct HostContext {
     RunMode mode;
     PaletteState palette;     // hPal null while the run has none
     SceneContext* pssc;
-    GlConfig gl;
+    unsigned uRequest;        // the surface the scene asked for, kRequest* bits
     WindowMap map;
     HBRUSH hbrBackground;
     BOOL bDisplayModeChanged;
     HWND hwndParam;           // Preview: the parent window
-    const char* pszParam;     // Windowed: the rest of the command line (unused)
     MonitorLayout layout;     // FullScreen: every monitor, and the primary inside the window
 };
 
@@ -95,14 +83,17 @@ extern HINSTANCE ghInstance;
 extern BOOL gbWin95;
 
 // Window messages private to the host.
+// Realise the run's palette in the window: wParam non-zero realises it in the background.
+// WM_USER itself, so in a dialog it shares its number with DM_GETDEFID.
+constexpr UINT WM_HOST_REALIZE_PALETTE = WM_USER;
 constexpr UINT WM_HOST_MAKE_CONTEXT = WM_USER + 1;
 constexpr UINT WM_HOST_START_TIMER = WM_USER + 2;
 constexpr UINT WM_HOST_RESTORE_DISPLAY = WM_USER + 3;
 constexpr UINT_PTR kFrameTimerId = 1;
 constexpr UINT kFramePeriodMs = 32;
 
-// ---- glscrnsv
-int run_saver(RunMode mode, HWND hwndParam, const char* pszParam);
+// ---- glscrnsv: run_modes.cpp, gl_context.cpp
+int run_saver(RunMode mode, HWND hwndParam);
 int run_configuration(HWND hwndParent);
 int change_password(const char* pszRest);
 // Chooses and sets the pixel format, makes the context current; null on failure.
@@ -116,18 +107,18 @@ void set_viewport(SaverWindow* pssw);
 // Restores the display mode if the run changed it.
 void restore_display_mode();
 
-// ---- config_dialog_host
+// ---- sswproc: config_dialog_host.cpp
 // Runs the configuration dialog (IDD_CONFIG) modally; 1 after OK, 2 after Cancel.
 int show_configuration_dialog(HWND hwndParent);
 
-// ---- sswindow
+// ---- sswindow: window_objects.cpp
 enum class CreateResult { Created, AlreadyRunning, Failed };
 CreateResult create_main_window();
-SaverWindow* new_window_object(SaverWindow* psswParent, int iWidth, int iHeight, int x, int y);
+SaverWindow* new_window_object(int iWidth, int iHeight);
 void delete_window_object(SaverWindow* pssw);
 SaverWindow* find_window_object(HWND hwnd);
 
-// ---- palette (displays with 256 colours or fewer)
+// ---- palette: palette.cpp
 // A palette the system refuses ends the program.
 PaletteState create_palette_state(HDC hdc, const PIXELFORMATDESCRIPTOR& pfd, BOOL bTakeOver);
 HPALETTE build_palette(PaletteState* pps);
@@ -138,22 +129,23 @@ void unselect_palette(PaletteState* pps);
 // and empties the state; nothing to do when it holds none.
 void delete_palette_state(PaletteState* pps);
 // The run's palette handler for WM_ACTIVATE, WM_SYSCOLORCHANGE, WM_QUERYNEWPALETTE,
-// WM_PALETTECHANGED and WM_USER; 0 while the run has no palette.
+// WM_PALETTECHANGED and WM_HOST_REALIZE_PALETTE; 0 while the run has no palette.
 LRESULT palette_message(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
-// ---- displays
+// ---- displays: displays.cpp
 // The monitors as the system reports them; one monitor of the screen's size if it cannot.
 MonitorLayout read_monitor_layout();
 // Where the scene draws in the window: the primary monitor's part of the full-screen
 // window, else the whole client area.
 Viewport scene_viewport(const SaverWindow* pssw);
 
-// ---- sswproc
+// ---- sswproc: window_procs.cpp
 LRESULT CALLBACK saver_window_proc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK windowed_window_proc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 LRESULT object_proc(SaverWindow* pssw, HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 LRESULT close_rules(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-void frame_walk(SaverWindow* pssw);
+// One frame of the scene, presented when the scene drew it.
+void run_frame(SaverWindow* pssw);
 // Starts the procedures' state of a run afresh (first paint, timer, closing, input method).
 void reset_window_procs(BOOL bNoCloseOnInput);
 void setup_password_check();

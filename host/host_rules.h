@@ -1,7 +1,7 @@
 // The host's decisions that need no screen: the command-line switch, the pixel-format
 // choice over a list of format descriptions, the close rules and the window map.
-// Portable (no platform header), so they are tested natively; glscrnsv, sswindow and
-// sswproc feed them from the real Win32 calls.
+// Portable (no platform header), so they are tested natively; the host's Win32 files feed
+// them from the real Win32 calls.
 #pragma once
 
 #include <cstdint>
@@ -87,7 +87,7 @@ constexpr unsigned kPixelFormatRetryMs = 1000;
 
 // ---------------------------------------------------------------- close rules
 
-// Window messages the rules look at (the system's numbers, checked in sswproc).
+// Window messages the rules look at (the system's numbers, checked in window_procs.cpp).
 namespace msg {
 constexpr unsigned kClose = 0x0010;
 constexpr unsigned kShowWindow = 0x0018;

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
 
 #define HOST_MODULE "palette"
 
@@ -56,9 +55,9 @@ void place_stock_colours(PaletteColour* aEntries) {
     case PlaceResult::Placed:
         break;
     case PlaceResult::ExactEntryTaken:
-        host_assert_failed("pe332->peFlags != 1", HOST_MODULE);
+        host_assert_failed("place_reserved_colours != PlaceResult::ExactEntryTaken", HOST_MODULE);
     case PlaceResult::NoFreeEntry:
-        host_assert_failed("iMinEntry != -1", HOST_MODULE);
+        host_assert_failed("place_reserved_colours != PlaceResult::NoFreeEntry", HOST_MODULE);
     }
 }
 
@@ -129,15 +128,7 @@ void rebuild_palette(PaletteState* pps) {
     pps->bFlushPending = TRUE;
 }
 
-void send_to_children(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    const SaverWindow* pssw = find_window_object(hwnd);
-    if (pssw == nullptr) return;
-    for (const SaverWindow* psswChild = pssw->psswChild; psswChild != nullptr;
-         psswChild = psswChild->psswNext)
-        if (psswChild->hwnd != nullptr) SendMessageA(psswChild->hwnd, WM_USER, wParam, lParam);
-}
-
-LRESULT take_over_handler(PaletteState* pps, HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+LRESULT take_over_handler(PaletteState* pps, HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM) {
     const SaverWindow* pssw = find_window_object(hwnd);
     switch (uMsg) {
     case WM_ACTIVATE: {
@@ -146,11 +137,10 @@ LRESULT take_over_handler(PaletteState* pps, HWND hwnd, UINT uMsg, WPARAM wParam
             SetSystemPaletteUse(hdc, SYSPAL_NOSTATIC);
         else if (pps->uSavedUse != 0)
             SetSystemPaletteUse(hdc, pps->uSavedUse);
-        SendMessageA(hwnd, WM_USER, wParam, 0);
+        SendMessageA(hwnd, WM_HOST_REALIZE_PALETTE, wParam, 0);
         return 0;
     }
-    case WM_USER:
-        send_to_children(hwnd, wParam, lParam);
+    case WM_HOST_REALIZE_PALETTE:
         if (pssw != nullptr && pssw->hdc != nullptr) {
             UnrealizeObject(pps->hPal);
             RealizePalette(pssw->hdc);
@@ -161,29 +151,28 @@ LRESULT take_over_handler(PaletteState* pps, HWND hwnd, UINT uMsg, WPARAM wParam
     }
 }
 
-LRESULT shared_handler(PaletteState* pps, HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+LRESULT shared_handler(PaletteState* pps, HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM) {
     const BOOL bAppActive = gpHost != nullptr && gpHost->bAppActive;
     switch (uMsg) {
     case WM_SYSCOLORCHANGE:
         rebuild_palette(pps);
-        SendMessageA(hwnd, WM_USER, bAppActive ? 0 : 1, 0);
+        SendMessageA(hwnd, WM_HOST_REALIZE_PALETTE, bAppActive ? 0 : 1, 0);
         return 0;
     case WM_ACTIVATE:
-        SendMessageA(hwnd, WM_USER, bAppActive ? 0 : 1, 0);
+        SendMessageA(hwnd, WM_HOST_REALIZE_PALETTE, bAppActive ? 0 : 1, 0);
         return 0;
     case WM_QUERYNEWPALETTE:
         if (gpHost == nullptr || gpHost->mode != RunPreview) return 1;
-        SendMessageA(hwnd, WM_USER, bAppActive ? 0 : 1, 0);
+        SendMessageA(hwnd, WM_HOST_REALIZE_PALETTE, bAppActive ? 0 : 1, 0);
         return 0;
     case WM_PALETTECHANGED:
         if (reinterpret_cast<HWND>(wParam) != hwnd && !bAppActive)
-            SendMessageA(hwnd, WM_USER, 1, 0);
+            SendMessageA(hwnd, WM_HOST_REALIZE_PALETTE, 1, 0);
         return 0;
-    case WM_USER: {
-        send_to_children(hwnd, wParam, lParam);
+    case WM_HOST_REALIZE_PALETTE: {
+        // Only the window that carries the context draws with the palette.
         const SaverWindow* pssw = find_window_object(hwnd);
-        if (pssw != nullptr && pssw->hdc != nullptr &&
-            (pssw->hglrc != nullptr || pssw->iSubWindow != 0))
+        if (pssw != nullptr && pssw->hdc != nullptr && pssw->hglrc != nullptr)
             realize_palette(pps, hwnd, pssw->hdc, wParam != 0);
         return 0;
     }
@@ -196,8 +185,7 @@ LRESULT shared_handler(PaletteState* pps, HWND hwnd, UINT uMsg, WPARAM wParam, L
 
 HPALETTE build_palette(PaletteState* pps) {
     const PaletteFormat& fmt = pps->format;
-    for (const int nbits : {fmt.cRedBits, fmt.cGreenBits, fmt.cBlueBits})
-        HOST_ASSERT(nbits >= 1 && nbits <= 3);
+    HOST_ASSERT(format_components_valid(fmt));
     const int nEntries = palette_entry_count(fmt);
     if (nEntries == 0) return nullptr;
 

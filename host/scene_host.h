@@ -5,36 +5,16 @@
 
 #include <windows.h>
 
+#include "scene_host_types.h"
+
 // A hook gets the window that carries the OpenGL context; the context is current.
 typedef void (*InitHook)(HWND hwndGL);
 // Returns TRUE when it drew a frame: a skipped frame (the preview draws every second
 // tick) must not be swapped onto the screen.
 typedef BOOL (*FrameHook)(HWND hwndGL);
 
-struct FloatingViewInfo {
-    BOOL bMoving;       // the subwindow drifts and bounces
-    BOOL bNoOwnWindow;  // forced to 0 by the host before use
-    // Gives the subwindow's size, position and speed limits from the parent's size.
-    void (*pfnPlacement)(int cxParent, int cyParent, int* pcx, int* pcy, int* px, int* py,
-                         int* piMinSpeed, int* piMaxSpeed);
-};
-
-struct OffscreenInfo {
-    BOOL bScaleByRatio;
-    float fRatioX, fRatioY;
-    int iWidth, iHeight;
-    // Filled and owned by the host.
-    HDC hdcMem;
-    int iCurrentWidth, iCurrentHeight;
-    HBITMAP hbmDib, hbmOld;
-};
-
 // One static record owned by the scene; the host reads it and never frees it.
 struct SceneContext {
-    BOOL bFloatingView;
-    FloatingViewInfo fvi;
-    BOOL bOffscreen;
-    OffscreenInfo osi;
     BOOL bDoubleBuffer;  // ask for a double-buffered pixel format
     int iDepthKind;      // 0 none, 1 16-bit depth buffer, 2 32-bit depth buffer
 };
@@ -47,7 +27,7 @@ HWND host_gl_window();    // the GL window, or null when there is none
 // The scene's viewport in the GL window (y from the bottom edge): the primary monitor's
 // part of a full-screen window that spans several, else the whole client area. The
 // host sets it before the init hook and after every resize; the rest is sky.
-void host_primary_viewport(int* px, int* py, int* pcx, int* pcy);
+Viewport host_primary_viewport();
 int host_primary_dpi();   // dots per inch of the primary monitor (96 at 100 %)
 
 // ---- provided by the scene

@@ -2,7 +2,6 @@
 // kept while it is in use, and handed to the text painter at its place in the scene.
 // The panel of rising and setting times, the coordinates, the date and time, and the
 // credit line.
-#include "display_rules.h"
 #include "gdi_calls.h"
 #include "maker.h"
 #include "panel_format.h"

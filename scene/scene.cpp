@@ -1,6 +1,5 @@
 // The Moon scene's spine: registration with the host, the one-time initialisation and
 // the drawing of each frame.
-#include "display_rules.h"
 #include "scene_host.h"
 #include "scene_settings.h"
 #include "scene_state.h"
@@ -8,16 +7,12 @@
 #include "ephemeris.h"
 
 #include <cmath>
-#include <cstring>
 
 SceneState gScene;
 
 namespace {
 
 SceneContext gSceneContext = {};
-
-// Background: 5/255, 10/255, 30/255 in single precision.
-const GLfloat kBackground[3] = {0.019607844f, 0.039215688f, 0.11764706f};
 
 }  // namespace
 
@@ -35,9 +30,6 @@ void scene_init(HWND) {
     load_scene_settings(s);
     apply_thread_locale();
     init_scene_texts();
-
-    s.hDefaultFont = create_text_font(pixels_at_dpi(16, host_primary_dpi()), 400);
-    select_text_font(s.hDefaultFont);
 
     const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     s.dSceneWidth = kSceneWidth;
@@ -59,16 +51,17 @@ void scene_init(HWND) {
         gluQuadricDrawStyle(s.pQuadric, GLU_FILL);
         gluQuadricTexture(s.pQuadric, GL_TRUE);
     }
-    SetTimer(nullptr, 0, 32, star_tick);
+    // Without the star clock's own timer the frame steps it, at the frame timer's period.
+    s.bStarsStepWithFrame = SetTimer(nullptr, 0, 32, star_tick) == 0;
 }
 
 BOOL scene_frame(HWND) {
     SceneState& s = gScene;
     ++s.iFrameCount;
+    if (s.bStarsStepWithFrame) star_tick(nullptr, 0, 0, 0);
     if (s.bPreview && (s.iFrameCount & 1)) return FALSE;  // every second tick only
 
-    std::memcpy(s.afBackground, kBackground, sizeof kBackground);
-    glClearColor(s.afBackground[0], s.afBackground[1], s.afBackground[2], 1.0f);
+    glClearColor(kSkyColour[0], kSkyColour[1], kSkyColour[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (s.iFrameCount % 4 == 0) update_almanac({s.dLatitude, s.dLongitude});
@@ -98,6 +91,7 @@ BOOL scene_frame(HWND) {
 }
 
 SceneContext* scene_setup() {
+    gScene.uStarSeed = GetTickCount();
     set_init_hook(scene_init);
     set_frame_hook(scene_frame);
     gSceneContext.bDoubleBuffer = 1;

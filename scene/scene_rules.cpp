@@ -1,10 +1,16 @@
 #include "scene_rules.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 
-StarField make_star_field(int star_count, int flare_count) {
+int StarRandom::next() {
+    uState = uState * 214013u + 2531011u;
+    return static_cast<int>((uState >> 16) & 0x7FFF);
+}
+
+StarField make_star_field(int star_count, int flare_count, std::uint32_t seed) {
     StarField field;
+    field.random.uState = seed;
     field.iStarCount = star_count;
     field.iFlareCount = flare_count;
     const std::size_t entries = static_cast<std::size_t>(star_count + flare_count);
@@ -19,13 +25,13 @@ StarField make_star_field(int star_count, int flare_count) {
 
 void scatter_stars(StarField& field, double scene_width, double scene_height) {
     for (int i = 0; i < field.iStarCount; ++i) {
-        field.adStarX[i] = (std::rand() % 1000) * scene_width * 0.001;
-        field.adStarY[i] = (std::rand() % 1000) * scene_height * 0.001;
-        field.adStarSize[i] = (std::rand() % 1000) * 0.0008 + 0.2;
-        field.adStarBase[i] = (std::rand() % 1000) * 0.0004;
-        field.adStarPhase[i] = (std::rand() % 1000) * 0.01;
-        (void)std::rand();  // drawn and not used, so every later star keeps its values
-        field.adStarAngle[i] = (std::rand() % 4 - 2) * 45.0;
+        field.adStarX[i] = (field.random.next() % 1000) * scene_width * 0.001;
+        field.adStarY[i] = (field.random.next() % 1000) * scene_height * 0.001;
+        field.adStarSize[i] = (field.random.next() % 1000) * 0.0008 + 0.2;
+        field.adStarBase[i] = (field.random.next() % 1000) * 0.0004;
+        field.adStarPhase[i] = (field.random.next() % 1000) * 0.01;
+        (void)field.random.next();  // drawn and not used, so every later star keeps its values
+        field.adStarAngle[i] = (field.random.next() % 4 - 2) * 45.0;
         field.adStarBrightness[i] = 1.0;
     }
     for (int j = 0; j < field.iFlareCount; ++j) {
@@ -55,8 +61,8 @@ void advance_stars(StarField& field, double scene_width, double scene_height) {
         // The first tick after a showing picks the next place.
         field.bFlareArmed = 1;
         for (int j = 0; j < field.iFlareCount; ++j) {
-            field.adStarX[field.iStarCount + j] = (std::rand() % 1000) * scene_width * 0.001;
-            field.adStarY[field.iStarCount + j] = (std::rand() % 1000) * scene_height * 0.001;
+            field.adStarX[field.iStarCount + j] = (field.random.next() % 1000) * scene_width * 0.001;
+            field.adStarY[field.iStarCount + j] = (field.random.next() % 1000) * scene_height * 0.001;
         }
     }
 }
@@ -191,4 +197,27 @@ std::size_t locale_names_for(unsigned language_id, const char** names, std::size
         break;
     }
     return count;
+}
+
+namespace {
+
+int effective_dpi(int iDpi) { return iDpi > 0 ? iDpi : kBaseDpi; }
+
+}  // namespace
+
+SceneExtent client_extent_in_units(const Viewport& vp, int iClientWidth, int iClientHeight,
+                                   double dUnitsWide, double dUnitsHigh) {
+    if (vp.cx <= 0 || vp.cy <= 0) return {0.0, 0.0, dUnitsWide, dUnitsHigh};
+    const double dPerPixelX = dUnitsWide / vp.cx, dPerPixelY = dUnitsHigh / vp.cy;
+    return {-vp.x * dPerPixelX, -vp.y * dPerPixelY, (iClientWidth - vp.x) * dPerPixelX,
+            (iClientHeight - vp.y) * dPerPixelY};
+}
+
+int pixels_at_dpi(int iPixels96, int iDpi) {
+    const std::int64_t n = static_cast<std::int64_t>(iPixels96) * effective_dpi(iDpi);
+    return static_cast<int>((n + kBaseDpi / 2) / kBaseDpi);
+}
+
+int pixels_at_base_dpi(int iPixels, int iDpi) {
+    return static_cast<int>(static_cast<std::int64_t>(iPixels) * kBaseDpi / effective_dpi(iDpi));
 }

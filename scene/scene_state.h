@@ -68,7 +68,9 @@ struct CachedSphere {
 };
 
 // Everything the scene keeps for a run. SceneState{} is the state at the start (zero but
-// for the initialisers here), so one assignment resets the scene.
+// for the initialisers here), so one assignment resets the scene. It frees nothing (fonts,
+// quadric, display lists, textures): a process shows one run, and the host deletes the
+// OpenGL context at its end.
 struct SceneState {
     double dSceneWidth, dSceneHeight;
     double dExtentMin, dExtentMax;
@@ -83,13 +85,14 @@ struct SceneState {
     int bTextureRead;
     int iMoonPixels;
     int iMoonWidth, iMoonHeight;
-    GLuint auTextures[4];  // Moon, glow ring, flare glow, spare
-    HFONT hDefaultFont, hBoldFont, hRegularFont;
+    GLuint auTextures[3];  // Moon, glow ring, flare glow
+    HFONT hBoldFont, hRegularFont;
     HFONT hCurrentFont;  // the one the text renderer draws with
     int iScreenWidth, iScreenHeight;  // as the overlay read them first
     CreditFade credit;
-    GLfloat afBackground[3];
+    std::uint32_t uStarSeed;  // the star field's seed, from the clock at the run's start
     StarField stars;
+    bool bStarsStepWithFrame;  // the star timer was refused
     GLUquadricObj* pQuadric;
     GLuint uMoonList, uRingList;  // the globe and the glow ring, compiled on first use
     StackSpan ringStacks;         // the ring's stacks that can show; the rest stay clipped
@@ -101,6 +104,9 @@ struct SceneState {
 };
 
 extern SceneState gScene;
+
+// The sky, 5/255, 10/255, 30/255 in single precision; the star rays fade into it.
+constexpr GLfloat kSkyColour[3] = {0.019607844f, 0.039215688f, 0.11764706f};
 
 // The two hooks the scene hands to the host.
 void scene_init(HWND hwndGL);

@@ -1,12 +1,9 @@
 // The star field: twinkling stars with crossed rays and one flare that swells and
 // fades at a new place every cycle.
-#include "display_rules.h"
 #include "scene_host.h"
 #include "scene_state.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -64,7 +61,7 @@ struct RayColours {
 
 RayColours ray_colours(double brightness) {
     const GLfloat alpha = static_cast<GLfloat>(brightness);
-    const GLfloat* sky = gScene.afBackground;
+    const GLfloat* sky = kSkyColour;
     return {{sky[0], sky[1], sky[2], alpha}, {1.0f, 1.0f, 1.0f, alpha}};
 }
 
@@ -177,7 +174,7 @@ void draw_star_field() {
 }  // namespace
 
 void setup_stars() {
-    gScene.stars = make_star_field(kStarCount, kFlareCount);
+    gScene.stars = make_star_field(kStarCount, kFlareCount, gScene.uStarSeed);
     scatter_stars(gScene.stars, gScene.dSceneWidth, gScene.dSceneHeight);
 }
 
@@ -187,10 +184,7 @@ void CALLBACK star_tick(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 void draw_stars() {
-    // The next flare's place depends on the clock.
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    Viewport vp = {};
-    host_primary_viewport(&vp.x, &vp.y, &vp.cx, &vp.cy);
+    const Viewport vp = host_primary_viewport();
     RECT rc = {};
     if (!GetClientRect(host_gl_window(), &rc) ||
         (vp.x == 0 && vp.y == 0 && vp.cx == rc.right && vp.cy == rc.bottom)) {

@@ -190,7 +190,9 @@ void paint_from_atlas(TextImage& image, double x, double y) {
     const float z = 1.0f - 2.0f * spot.window[2];  // the raster position's depth
     const GLint* v = a.viewport;
     const bool inside = x0 >= v[0] && y0 >= v[1] && x1 <= v[0] + v[2] && y1 <= v[1] + v[3];
-    const bool fresh = inside && !placed(image) && find_room(image);
+    // An image not yet in the atlas gets its room now and is uploaded below.
+    bool fresh = false;
+    if (inside && !placed(image)) fresh = find_room(image);
     if (!inside || !placed(image) || !(gScene.afTextColour[3] > 0.0f)) {
         leave_pixel_space();
         glDisable(GL_TEXTURE_2D);

@@ -17,7 +17,7 @@ void upload(GLuint name, int width, int height, const std::vector<unsigned char>
 
 void build_textures() {
     SceneState& s = gScene;
-    glGenTextures(4, s.auTextures);
+    glGenTextures(3, s.auTextures);
 
     TextureImages images;
     build_texture_images(s.szTexturePath[s.bPreview ? 1 : 0], s.bPreview != 0, images);

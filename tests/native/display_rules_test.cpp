@@ -1,4 +1,4 @@
-// The full-screen window over every monitor and the primary's part of it; sizes at a DPI.
+// The full-screen window over every monitor and the primary's part of it.
 #include "display_rules.h"
 
 #include <gtest/gtest.h>
@@ -73,41 +73,6 @@ TEST(MonitorLayout, NoUsablePrimaryNoLayout) {
     EXPECT_FALSE(monitor_layout(monitors, 2, -1, &layout));
     EXPECT_FALSE(monitor_layout(monitors, 0, 0, &layout));
     EXPECT_FALSE(monitor_layout(nullptr, 1, 0, &layout));
-}
-
-TEST(ClientExtent, TheSkyBesideThePrimaryInSceneUnits) {
-    // One monitor: exactly the scene.
-    SceneExtent e = client_extent_in_units({0, 0, 1000, 750}, 1000, 750, 125.0, 93.75);
-    EXPECT_DOUBLE_EQ(e.dLeft, 0.0);
-    EXPECT_DOUBLE_EQ(e.dBottom, 0.0);
-    EXPECT_DOUBLE_EQ(e.dRight, 125.0);
-    EXPECT_DOUBLE_EQ(e.dTop, 93.75);
-    // A monitor of 1000 pixels left of the primary and 250 pixels more below it.
-    e = client_extent_in_units({1000, 250, 1000, 750}, 2000, 1000, 125.0, 93.75);
-    EXPECT_DOUBLE_EQ(e.dLeft, -125.0);
-    EXPECT_DOUBLE_EQ(e.dBottom, -31.25);
-    EXPECT_DOUBLE_EQ(e.dRight, 125.0);
-    EXPECT_DOUBLE_EQ(e.dTop, 93.75);
-}
-
-TEST(Dpi, SizesScaleFromNinetySixAndWidthsGoBack) {
-    const struct {
-        int iPixels96, iDpi, iPixels;
-    } cases[] = {
-        {16, 96, 16}, {18, 96, 18}, {12, 0, 12},  {16, -5, 16}, {16, 192, 32},
-        {18, 144, 27}, {12, 120, 15}, {14, 168, 25} /* 24.5 rounds up */, {16, 288, 48},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(pixels_at_dpi(c.iPixels96, c.iDpi), c.iPixels) << c.iPixels96 << " at " << c.iDpi;
-
-    // The font rule's width threshold looks at 96-DPI pixels: a 4K screen at 200 % is
-    // as wide as a 1920 screen at 100 %, one 2048 wide at 200 % as one 1024 wide.
-    EXPECT_EQ(pixels_at_base_dpi(3840, 192), 1920);
-    EXPECT_EQ(pixels_at_base_dpi(2048, 192), 1024);
-    EXPECT_EQ(pixels_at_base_dpi(2047, 192), 1023);
-    EXPECT_EQ(pixels_at_base_dpi(1024, 96), 1024);
-    EXPECT_EQ(pixels_at_base_dpi(1280, 120), 1024);
-    EXPECT_EQ(pixels_at_base_dpi(1024, 0), 1024);
 }
 
 }  // namespace

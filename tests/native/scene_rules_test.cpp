@@ -1,5 +1,5 @@
 // The scene's clock-driven rules: twinkling, the flare, the credit line's fade, the
-// scene's extent and the locale names for the date line.
+// scene's extent, sizes at a DPI and the locale names for the date line.
 #include "scene_rules.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ constexpr double kW = 125.0, kH = 93.75;
 
 // A field of one star and one flare with chosen values.
 struct SmallField {
-    StarField field = make_star_field(1, 1);
+    StarField field = make_star_field(1, 1, 0);
     SmallField(double base, double phase) {
         field.adStarBase[0] = base;
         field.adStarPhase[0] = phase;
@@ -54,7 +54,7 @@ TEST(StarClock, FlareShowsThenMovesOnceAfterEachShowing) {
     EXPECT_NEAR(f.field.dFlareBrightness, 0.5, 1e-6);
 
     // The first tick after a showing picks a new place; the next one leaves it.
-    std::srand(7);
+    f.field.random = StarRandom{7};
     f.tick_to(8.0 + 2.5);
     EXPECT_EQ(f.field.bFlareArmed, 1);
     const double x = f.field.adStarX[1], y = f.field.adStarY[1];
@@ -82,16 +82,22 @@ TEST(StarClock, NoFlareAndNoNewPlaceBeforeTheClockReachesZero) {
     EXPECT_EQ(f.field.bFlareArmed, 0);
 }
 
+TEST(StarClock, TheGeneratorDrawsWhatTheSystemsRandDrewAfterTheSameSeed) {
+    // srand(1), then rand() ten times, on the system's C runtime.
+    const int kAfterSeedOne[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
+    StarRandom random{1};
+    for (const int expected : kAfterSeedOne) EXPECT_EQ(random.next(), expected);
+}
+
 TEST(StarClock, ScatterDrawsSevenValuesPerStarInOrder) {
-    StarField field = make_star_field(100, 1);
+    StarField field = make_star_field(100, 1, 12345);
     // Every slot starts at a value scatter never writes.
     for (std::vector<double>* values : {&field.adStarX, &field.adStarY, &field.adStarSize, &field.adStarBase,
                                         &field.adStarPhase, &field.adStarAngle, &field.adStarBrightness})
         values->assign(101, -1.0);
-    std::srand(12345);
+    StarRandom draws{12345};
     int expected[7];
-    for (int& e : expected) e = std::rand();
-    std::srand(12345);
+    for (int& e : expected) e = draws.next();
     scatter_stars(field, kW, kH);
     EXPECT_DOUBLE_EQ(field.adStarX[0], (expected[0] % 1000) * kW * 0.001);
     EXPECT_DOUBLE_EQ(field.adStarY[0], (expected[1] % 1000) * kH * 0.001);
@@ -178,6 +184,41 @@ TEST(LocaleNames, ByPrimaryLanguageAndSublanguage) {
     }
     const char* one[1] = {};
     EXPECT_EQ(locale_names_for(0x0419, one, 1), 1u);  // never more than asked
+}
+
+TEST(ClientExtent, TheSkyBesideThePrimaryInSceneUnits) {
+    // One monitor: exactly the scene.
+    SceneExtent e = client_extent_in_units({0, 0, 1000, 750}, 1000, 750, 125.0, 93.75);
+    EXPECT_DOUBLE_EQ(e.dLeft, 0.0);
+    EXPECT_DOUBLE_EQ(e.dBottom, 0.0);
+    EXPECT_DOUBLE_EQ(e.dRight, 125.0);
+    EXPECT_DOUBLE_EQ(e.dTop, 93.75);
+    // A monitor of 1000 pixels left of the primary and 250 pixels more below it.
+    e = client_extent_in_units({1000, 250, 1000, 750}, 2000, 1000, 125.0, 93.75);
+    EXPECT_DOUBLE_EQ(e.dLeft, -125.0);
+    EXPECT_DOUBLE_EQ(e.dBottom, -31.25);
+    EXPECT_DOUBLE_EQ(e.dRight, 125.0);
+    EXPECT_DOUBLE_EQ(e.dTop, 93.75);
+}
+
+TEST(Dpi, SizesScaleFromNinetySixAndWidthsGoBack) {
+    const struct {
+        int iPixels96, iDpi, iPixels;
+    } cases[] = {
+        {16, 96, 16}, {18, 96, 18}, {12, 0, 12},  {16, -5, 16}, {16, 192, 32},
+        {18, 144, 27}, {12, 120, 15}, {14, 168, 25} /* 24.5 rounds up */, {16, 288, 48},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pixels_at_dpi(c.iPixels96, c.iDpi), c.iPixels) << c.iPixels96 << " at " << c.iDpi;
+
+    // The font rule's width threshold looks at 96-DPI pixels: a 4K screen at 200 % is
+    // as wide as a 1920 screen at 100 %, one 2048 wide at 200 % as one 1024 wide.
+    EXPECT_EQ(pixels_at_base_dpi(3840, 192), 1920);
+    EXPECT_EQ(pixels_at_base_dpi(2048, 192), 1024);
+    EXPECT_EQ(pixels_at_base_dpi(2047, 192), 1023);
+    EXPECT_EQ(pixels_at_base_dpi(1024, 96), 1024);
+    EXPECT_EQ(pixels_at_base_dpi(1280, 120), 1024);
+    EXPECT_EQ(pixels_at_base_dpi(1024, 0), 1024);
 }
 
 }  // namespace

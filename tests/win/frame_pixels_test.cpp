@@ -3,6 +3,9 @@
 // from display list 1 and had GLU tessellate the Moon and its whole glow ring every frame;
 // that way of drawing lives on only here, as the reference.
 //
+// The reference is frozen on purpose: it is not a second implementation to keep in step.
+// A deliberate change of the picture changes the reference in the same commit.
+//
 // The frames are drawn in-process at a fixed instant with the star field's random draws
 // fixed; only the date and time lines follow the clock, so a comparison whose two reference
 // frames differ (a second went by) is drawn again.
@@ -29,10 +32,8 @@ void set_init_hook(InitHook) {}
 void set_frame_hook(FrameHook) {}
 int host_is_preview() { return gPreview; }
 HWND host_gl_window() { return nullptr; }
-void host_primary_viewport(int* px, int* py, int* pcx, int* pcy) {
-    *px = *py = 0;
-    *pcx = GetSystemMetrics(SM_CXSCREEN);
-    *pcy = GetSystemMetrics(SM_CYSCREEN);
+Viewport host_primary_viewport() {
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 int host_primary_dpi() { return 96; }
 
@@ -107,7 +108,6 @@ BOOL draw_frame_as_before(HWND) {
     ++s.iFrameCount;
     if (s.bPreview && (s.iFrameCount & 1)) return FALSE;
     const GLfloat background[3] = {0.019607844f, 0.039215688f, 0.11764706f};
-    std::memcpy(s.afBackground, background, sizeof background);
     glClearColor(background[0], background[1], background[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (s.iFrameCount % 4 == 0) update_almanac({s.dLatitude, s.dLongitude});
@@ -163,8 +163,8 @@ protected:
     void start(const Case& c) {
         gPreview = c.preview;
         gScene = SceneState{};
-        std::srand(1969);  // the star field's draws
         scene_setup();
+        gScene.uStarSeed = 1969;  // the star field's draws
         scene_init(gl_.window());
         glViewport(0, 0, width_, height_);
         SceneState& s = gScene;

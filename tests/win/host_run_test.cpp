@@ -109,7 +109,7 @@ TEST_F(HostRun, InitOnceThenFramesWithTheContextCurrent) {
         if (n == 6) PostMessageA(hwnd, WM_CLOSE, 0, 0);
         return TRUE;
     };
-    EXPECT_EQ(run_saver(RunWindowed, nullptr, ""), 0);
+    EXPECT_EQ(run_saver(RunWindowed, nullptr), 0);
     EXPECT_EQ(gLog.nInit, 1);
     EXPECT_NE(gLog.hwndInitArg, nullptr);
     EXPECT_EQ(gLog.hwndInitArg, gLog.hwndGlAtInit);
@@ -140,7 +140,7 @@ TEST_F(HostRun, ResizeSetsTheViewportWithoutCallingTheScene) {
         if (n == 4) PostMessageA(hwnd, WM_CLOSE, 0, 0);
         return TRUE;
     };
-    EXPECT_EQ(run_saver(RunWindowed, nullptr, ""), 0);
+    EXPECT_EQ(run_saver(RunWindowed, nullptr), 0);
     EXPECT_EQ(gLog.nInit, 1);
     EXPECT_EQ(gLog.nViewportWrong, 0);
 }
@@ -164,7 +164,7 @@ TEST_F(HostRun, MinimizedWindowDrawsNoFrameUntilRestored) {
         if (n == 6) PostMessageA(hwnd, WM_CLOSE, 0, 0);
         return TRUE;
     };
-    EXPECT_EQ(run_saver(RunWindowed, nullptr, ""), 0);
+    EXPECT_EQ(run_saver(RunWindowed, nullptr), 0);
     EXPECT_TRUE(gbWasIconic);
     EXPECT_EQ(gnFramesAtRestore, 3);
     EXPECT_EQ(gLog.nFrames, 6);
@@ -206,7 +206,7 @@ TEST_F(HostRun, FrameTheSceneSkippedIsNotShown) {
         }
     };
     crShownAfterDrawn = crShownAfterSkipped = CLR_INVALID;
-    EXPECT_EQ(run_saver(RunWindowed, nullptr, ""), 0);
+    EXPECT_EQ(run_saver(RunWindowed, nullptr), 0);
     EXPECT_EQ(crShownAfterDrawn, RGB(0, 255, 0));
     EXPECT_EQ(crShownAfterSkipped, RGB(0, 255, 0));
 }
@@ -278,7 +278,7 @@ TEST_F(HostRun, InputEndsOnlyTheFullScreenRun) {
         gModeUnderTest = mode;
         GetCursorPos(&gptStart);
         gOnFrame = run_input_cases;
-        EXPECT_EQ(run_saver(mode, mode == RunPreview ? hwndParent : nullptr, ""), 0) << mode;
+        EXPECT_EQ(run_saver(mode, mode == RunPreview ? hwndParent : nullptr), 0) << mode;
         EXPECT_EQ(gLog.nInit, 1) << mode;
         EXPECT_GE(gLog.nFrames, 2) << mode;
     }
@@ -300,7 +300,7 @@ TEST_F(HostRun, PreviewFillsItsParentAndKnowsItIsOne) {
         }
         return TRUE;
     };
-    EXPECT_EQ(run_saver(RunPreview, hwndParent, nullptr), 0);
+    EXPECT_EQ(run_saver(RunPreview, hwndParent), 0);
     EXPECT_EQ(iPreview, 1);
     EXPECT_EQ(rcChild.right, rcParent.right);
     EXPECT_EQ(rcChild.bottom, rcParent.bottom);
@@ -311,18 +311,17 @@ TEST_F(HostRun, PreviewFillsItsParentAndKnowsItIsOne) {
 TEST_F(HostRun, FullScreenCoversTheVirtualScreenAndDrawsTheSceneOnThePrimary) {
     static RECT rcWindow;
     static GLint aViewport[4];
-    static int iPrimaryViewport[4];
+    static Viewport primaryViewport;
     gOnFrame = [](HWND hwnd, int n) {
         if (n == 2) {
             GetWindowRect(hwnd, &rcWindow);
             glGetIntegerv(GL_VIEWPORT, aViewport);
-            host_primary_viewport(&iPrimaryViewport[0], &iPrimaryViewport[1], &iPrimaryViewport[2],
-                                  &iPrimaryViewport[3]);
+            primaryViewport = host_primary_viewport();
             PostMessageA(hwnd, WM_CLOSE, 0, 0);
         }
         return TRUE;
     };
-    EXPECT_EQ(run_saver(RunFullScreen, nullptr, nullptr), 0);
+    EXPECT_EQ(run_saver(RunFullScreen, nullptr), 0);
     const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int cx = GetSystemMetrics(SM_CXVIRTUALSCREEN), cy = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     EXPECT_EQ(rcWindow.left, x);
@@ -332,9 +331,11 @@ TEST_F(HostRun, FullScreenCoversTheVirtualScreenAndDrawsTheSceneOnThePrimary) {
     // The primary monitor has the screen's origin; the viewport counts y from the bottom.
     const int cxPrimary = GetSystemMetrics(SM_CXSCREEN), cyPrimary = GetSystemMetrics(SM_CYSCREEN);
     const GLint aWant[4] = {-x, cy - (cyPrimary - y), cxPrimary, cyPrimary};
+    const int aPrimary[4] = {primaryViewport.x, primaryViewport.y, primaryViewport.cx,
+                             primaryViewport.cy};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(aViewport[i], aWant[i]) << i;
-        EXPECT_EQ(iPrimaryViewport[i], aWant[i]) << i;
+        EXPECT_EQ(aPrimary[i], aWant[i]) << i;
     }
 }
 
@@ -347,7 +348,7 @@ TEST_F(HostRun, SecondFullScreenRunBesideARunningSaverEndsAtOnce) {
     const HWND hwndOther = CreateWindowExA(0, "ScreenSaverClass", "Screen Saver", WS_POPUP, 0, 0, 10, 10,
                                            nullptr, nullptr, ghInstance, nullptr);
     ASSERT_NE(hwndOther, nullptr);
-    EXPECT_EQ(run_saver(RunFullScreen, nullptr, nullptr), 0);
+    EXPECT_EQ(run_saver(RunFullScreen, nullptr), 0);
     EXPECT_EQ(gLog.nInit, 0);
     DestroyWindow(hwndOther);
     UnregisterClassA("ScreenSaverClass", ghInstance);
@@ -426,7 +427,7 @@ TEST_F(Win95Password, RefusedThenAccepted) {
         }
         return TRUE;
     };
-    EXPECT_EQ(run_saver(RunFullScreen, nullptr, nullptr), 0);
+    EXPECT_EQ(run_saver(RunFullScreen, nullptr), 0);
     ASSERT_TRUE(bModuleLoaded) << "the password component was not loaded";
     EXPECT_EQ(nCallsAfterRefusal, 1);
     EXPECT_TRUE(bAliveAfterRefusal);
@@ -449,7 +450,7 @@ TEST_F(Win95Password, NoPasswordInUseClosesAtTheFirstRequest) {
         }
         return TRUE;
     };
-    EXPECT_EQ(run_saver(RunFullScreen, nullptr, nullptr), 0);
+    EXPECT_EQ(run_saver(RunFullScreen, nullptr), 0);
     EXPECT_FALSE(bLoaded);
     EXPECT_EQ(lQuery, 1);
     EXPECT_EQ(gLog.nFrames, 2);
@@ -466,7 +467,7 @@ TEST_F(Win95Password, OtherSystemsNeverLoadTheComponent) {
         }
         return TRUE;
     };
-    EXPECT_EQ(run_saver(RunFullScreen, nullptr, nullptr), 0);
+    EXPECT_EQ(run_saver(RunFullScreen, nullptr), 0);
     EXPECT_FALSE(bLoaded);
     EXPECT_EQ(gLog.nFrames, 2);
 }
@@ -515,7 +516,7 @@ TEST(HostAssertion, NullSceneEndsTheProgramNamingExpressionAndModule) {
         {
             gbNullScene = true;
             ghInstance = GetModuleHandleA(nullptr);
-            run_saver(RunWindowed, nullptr, "");
+            run_saver(RunWindowed, nullptr);
         },
         ::testing::ExitedWithCode(kAssertExitCode), "Assertion failed: pssc, module glscrnsv");
 }

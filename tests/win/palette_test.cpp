@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -71,12 +74,22 @@ LRESULT CALLBACK palette_window_proc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM
     case WM_SYSCOLORCHANGE:
     case WM_QUERYNEWPALETTE:
     case WM_PALETTECHANGED:
-    case WM_USER:
+    case WM_HOST_REALIZE_PALETTE:
         return palette_message(hwnd, uMsg, wParam, lParam);
     default:
         return DefWindowProcA(hwnd, uMsg, wParam, lParam);
     }
 }
+
+// Points gpHost at a test's run for as long as it lives, so that a failed assertion cannot
+// leave it dangling for the next test.
+class ScopedHost {
+public:
+    explicit ScopedHost(HostContext* host) { gpHost = host; }
+    ~ScopedHost() { gpHost = nullptr; }
+    ScopedHost(const ScopedHost&) = delete;
+    ScopedHost& operator=(const ScopedHost&) = delete;
+};
 
 class Palette : public ::testing::Test {
 protected:
@@ -92,6 +105,14 @@ protected:
         ASSERT_EQ(palette_use(), static_cast<UINT>(SYSPAL_STATIC));
     }
     void TearDown() override {
+        // The registry as the prefix had it, and the colours the case read from it.
+        for (const TouchedColour& touched : touched_) {
+            const COLORREF cr = before.acr[touched.iElement];
+            char sz[32];
+            std::snprintf(sz, sizeof sz, "%d %d %d", GetRValue(cr), GetGValue(cr), GetBValue(cr));
+            set_registry_colour(touched.pszName, sz);
+            SetSysColors(1, &touched.iElement, &cr);
+        }
         // What every case must leave: the desktop as it found it.
         EXPECT_TRUE(SysColours::now() == before) << "system colours not given back";
         EXPECT_EQ(palette_use(), static_cast<UINT>(SYSPAL_STATIC));
@@ -105,9 +126,23 @@ protected:
         delete_palette_state(pps);
     }
 
+    // Changes the registry's colour for element iElement (null text: removes it) until
+    // the case ends.
+    void set_colour_for_case(const char* pszName, INT iElement, const char* pszText) {
+        touched_.push_back({pszName, iElement});
+        set_registry_colour(pszName, pszText);
+    }
+
     HWND hwnd = nullptr;
     HDC hdc = nullptr;
     SysColours before = {};
+
+private:
+    struct TouchedColour {
+        const char* pszName;
+        INT iElement;
+    };
+    std::vector<TouchedColour> touched_;
 };
 
 TEST_F(Palette, SharedThreeThreeTwoKeepsTheReservedColoursAndTheSystemColours) {
@@ -189,9 +224,9 @@ TEST_F(Palette, GivenBackFromTheRegistryWhereItHasThemElseAsTheyWere) {
     std::memset(szLong, ' ', sizeof szLong - 1);
     std::memcpy(szLong + sizeof szLong - 6, "9 9 9", 6);
     const COLORREF crWindowText = GetSysColor(COLOR_WINDOWTEXT);
-    set_registry_colour("InfoWindow", nullptr);
-    set_registry_colour("Window", "1 2 3");
-    set_registry_colour("WindowText", szLong);
+    set_colour_for_case("InfoWindow", COLOR_INFOBK, nullptr);
+    set_colour_for_case("Window", COLOR_WINDOW, "1 2 3");
+    set_colour_for_case("WindowText", COLOR_WINDOWTEXT, szLong);
 
     PaletteState ps = create_palette_state(hdc, format_332(PFD_NEED_SYSTEM_PALETTE), FALSE);
     realize_palette(&ps, hwnd, hdc, FALSE);
@@ -201,22 +236,6 @@ TEST_F(Palette, GivenBackFromTheRegistryWhereItHasThemElseAsTheyWere) {
     EXPECT_EQ(GetSysColor(COLOR_WINDOW) & 0xFFFFFF, RGB(1, 2, 3));
     EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), crWindowText);
     EXPECT_EQ(GetSysColor(COLOR_INFOBK) & 0xFFFFFF, before.acr[COLOR_INFOBK]);
-
-    // The registry as the prefix had it: the window colour back for the fixture's check.
-    char sz[32];
-    const COLORREF cr = before.acr[COLOR_WINDOW];
-    std::snprintf(sz, sizeof sz, "%d %d %d", GetRValue(cr), GetGValue(cr), GetBValue(cr));
-    set_registry_colour("Window", sz);
-    const COLORREF crInfo = before.acr[COLOR_INFOBK];
-    std::snprintf(sz, sizeof sz, "%d %d %d", GetRValue(crInfo), GetGValue(crInfo),
-                  GetBValue(crInfo));
-    set_registry_colour("InfoWindow", sz);
-    const COLORREF crText = before.acr[COLOR_WINDOWTEXT];
-    std::snprintf(sz, sizeof sz, "%d %d %d", GetRValue(crText), GetGValue(crText),
-                  GetBValue(crText));
-    set_registry_colour("WindowText", sz);
-    const INT iWindow = COLOR_WINDOW;
-    SetSysColors(1, &iWindow, &before.acr[COLOR_WINDOW]);
 }
 
 TEST_F(Palette, HandlerRebuildsOnColourChangesAndStepsBackForOtherPrograms) {
@@ -224,12 +243,15 @@ TEST_F(Palette, HandlerRebuildsOnColourChangesAndStepsBackForOtherPrograms) {
     map_clear(host.map);
     host.mode = RunWindowed;
     host.bAppActive = TRUE;
+    // The run's window once its context exists: only then does a palette message realise
+    // the palette. This display has no OpenGL pixel format, and the handler only asks
+    // whether the context exists, so a handle stands for it.
     SaverWindow sw = {};
     sw.hwnd = hwnd;
     sw.hdc = hdc;
-    sw.iSubWindow = 1;  // it draws: a palette message realises the palette for it
+    sw.hglrc = reinterpret_cast<HGLRC>(static_cast<std::uintptr_t>(1));
     ASSERT_TRUE(map_add(host.map, hwnd, &sw));
-    gpHost = &host;
+    const ScopedHost scoped(&host);
 
     EXPECT_EQ(SendMessageA(hwnd, WM_PALETTECHANGED, 0, 0), 0) << "no palette: 0";
     host.palette = create_palette_state(hdc, format_332(PFD_NEED_SYSTEM_PALETTE), FALSE);
@@ -252,7 +274,6 @@ TEST_F(Palette, HandlerRebuildsOnColourChangesAndStepsBackForOtherPrograms) {
     unselect_palette(&host.palette);
     delete_palette_state(&host.palette);
     EXPECT_EQ(host.palette.hPal, nullptr) << "the state is empty again";
-    gpHost = nullptr;
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // The saver window's message chain: key filter (windowed run only), input filter, main
-// handler, close rules, default procedure; the object procedure; the frame walk; and
+// handler, close rules, default procedure; the object procedure; the frame; and
 // the password check of the Windows 95 family.
 #include "host_internal.h"
 
-#include <GL/gl.h>
-
+// Part of the sswproc module with config_dialog_host.cpp.
 #define HOST_MODULE "sswproc"
 
 static_assert(msg::kClose == WM_CLOSE && msg::kShowWindow == WM_SHOWWINDOW &&
@@ -165,9 +164,6 @@ LRESULT main_handler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         if (host != nullptr) delete_palette_state(&host->palette);
         PostQuitMessage(0);
         return 0;
-    case WM_MOVE:
-        if (pssw != nullptr && pssw->iSubWindow != 0) pssw->bClearBackground = TRUE;
-        return close_rules(hwnd, uMsg, wParam, lParam);
     case WM_SIZE:
         gProcs.bMinimized = wParam == SIZE_MINIMIZED;
         return object_proc(pssw, hwnd, uMsg, wParam, lParam);
@@ -177,7 +173,7 @@ LRESULT main_handler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOLORCHANGE:
     case WM_QUERYNEWPALETTE:
     case WM_PALETTECHANGED:
-    case WM_USER:
+    case WM_HOST_REALIZE_PALETTE:
         return palette_message(hwnd, uMsg, wParam, lParam);
     case WM_PAINT:
         if (!gProcs.bFirstPaintDone && pssw != nullptr) {
@@ -185,21 +181,26 @@ LRESULT main_handler(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
             PostMessageA(hwnd, WM_HOST_MAKE_CONTEXT, 0, 0);
             PostMessageA(hwnd, WM_HOST_START_TIMER, 0, 0);
         }
-        if (pssw != nullptr && pssw->iSubWindow != 0) pssw->bClearBackground = TRUE;
         return close_rules(hwnd, uMsg, wParam, lParam);
     case WM_TIMER:
         if (gProcs.bMinimized || gProcs.bFrameInProgress) return 0;
         if (pssw != nullptr && host != nullptr && host->psswTop != nullptr) {
             gProcs.bFrameInProgress = TRUE;
-            frame_walk(host->psswTop);
+            run_frame(host->psswTop);
             gProcs.bFrameInProgress = FALSE;
         }
         return 0;
     case WM_HOST_START_TIMER:
         if (pssw == nullptr) return 0;
         if (host != nullptr && host->mode == RunPreview) Sleep(0);
-        if (gProcs.uTimer == 0)
+        if (gProcs.uTimer == 0) {
             gProcs.uTimer = SetTimer(hwnd, kFrameTimerId, kFramePeriodMs, nullptr);
+            // Without ticks no frame is ever drawn: end the run as a failed context does.
+            if (gProcs.uTimer == 0) {
+                PostMessageA(hwnd, WM_CLOSE, 0, 0);
+                return 0;
+            }
+        }
         return object_proc(pssw, hwnd, uMsg, wParam, lParam);
     case WM_HOST_RESTORE_DISPLAY:
         restore_display_mode();
@@ -261,7 +262,7 @@ LRESULT object_proc(SaverWindow* pssw, HWND hwnd, UINT uMsg, WPARAM wParam, LPAR
     case WM_ACTIVATE:
     case WM_QUERYNEWPALETTE:
     case WM_PALETTECHANGED:
-    case WM_USER:
+    case WM_HOST_REALIZE_PALETTE:
         return palette_message(hwnd, uMsg, wParam, lParam);
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -269,19 +270,6 @@ LRESULT object_proc(SaverWindow* pssw, HWND hwnd, UINT uMsg, WPARAM wParam, LPAR
         EndPaint(hwnd, &ps);
         return 0;
     }
-    case WM_ACTIVATEAPP:
-    case WM_SETCURSOR:
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_SYSCOMMAND:
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        // Input in a subwindow counts as input in the main window.
-        if (pssw != nullptr && pssw->psswParent != nullptr && pssw->psswParent->hwnd != nullptr)
-            return close_rules(pssw->psswParent->hwnd, uMsg, wParam, lParam);
-        break;
     case WM_HOST_MAKE_CONTEXT:
         // Once per window, whoever posts the message.
         if (pssw != nullptr && pssw->hglrc == nullptr && !start_gl(pssw))
@@ -334,23 +322,11 @@ LRESULT close_rules(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, uMsg, wParam, lParam);
 }
 
-void frame_walk(SaverWindow* pssw) {
-    for (SaverWindow* psswChild = pssw->psswChild; psswChild != nullptr;
-         psswChild = psswChild->psswNext)
-        frame_walk(psswChild);
-
-    SaverWindow* psswParent = pssw->psswParent;
-    if (psswParent != nullptr && psswParent->bClearBackground &&
-        !(pssw->uRequest & kRequestGenericOnly)) {
-        glDisable(GL_SCISSOR_TEST);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glEnable(GL_SCISSOR_TEST);
-        psswParent->bClearBackground = FALSE;
-    }
+void run_frame(SaverWindow* pssw) {
     if (pssw->pfnFrame == nullptr) return;
 
     const HWND hwnd = pssw->hwnd;
-    const BOOL bDrew = pssw->pfnFrame(pssw->hwndUser);
+    const BOOL bDrew = pssw->pfnFrame(hwnd);
     // Messages pumped by the hook may have destroyed the window and its object.
     if (find_window_object(hwnd) != pssw) return;
     // A frame the scene skipped leaves the previous picture on the screen.

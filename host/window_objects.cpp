@@ -13,60 +13,24 @@ constexpr int kTitleStringId = 1;
 
 }  // namespace
 
-SaverWindow* new_window_object(SaverWindow* psswParent, int iWidth, int iHeight, int x, int y) {
+SaverWindow* new_window_object(int iWidth, int iHeight) {
     SaverWindow* pssw = new (std::nothrow) SaverWindow{};
     if (pssw == nullptr) return nullptr;
     pssw->bOwnsWindow = TRUE;
     pssw->iWidth = iWidth;
     pssw->iHeight = iHeight;
-    pssw->x = x;
-    pssw->y = y;
-    pssw->psswParent = psswParent;
-    if (psswParent != nullptr) {
-        SaverWindow** ppLast = &psswParent->psswChild;
-        while (*ppLast != nullptr) ppLast = &(*ppLast)->psswNext;
-        *ppLast = pssw;
-        ++psswParent->iSubWindow;
-    }
     return pssw;
 }
 
 void delete_window_object(SaverWindow* pssw) {
     if (pssw == nullptr) return;
-    for (SaverWindow* psswChild = pssw->psswChild; psswChild != nullptr;) {
-        SaverWindow* psswNext = psswChild->psswNext;
-        // A child's own window takes its object along when it is destroyed.
-        if (psswChild->hwnd != nullptr && pssw->bOwnsWindow)
-            DestroyWindow(psswChild->hwnd);
-        else
-            delete_window_object(psswChild);
-        psswChild = psswNext;
-    }
-
-    SaverWindow* psswParent = pssw->psswParent;
-    if (psswParent != nullptr) {
-        SaverWindow** pp = &psswParent->psswChild;
-        while (*pp != nullptr && *pp != pssw) pp = &(*pp)->psswNext;
-        if (*pp == pssw) *pp = pssw->psswNext;
-    }
-    if (pssw->hwnd != nullptr) {
-        if (gpHost != nullptr) map_remove(gpHost->map, pssw->hwnd);
-    } else if (psswParent != nullptr) {
-        HOST_ASSERT((psswParent->iSubWindow > 0));
-        --psswParent->iSubWindow;
-    }
-
+    if (pssw->hwnd != nullptr && gpHost != nullptr) map_remove(gpHost->map, pssw->hwnd);
     if (pssw->hglrc != nullptr) {
         wglMakeCurrent(nullptr, nullptr);
-        if (!(pssw->dwFlags & kWindowSharedContext)) wglDeleteContext(pssw->hglrc);
+        wglDeleteContext(pssw->hglrc);
         pssw->hglrc = nullptr;
     }
-    if (pssw->hdc != nullptr) {
-        const HWND hwndDc = pssw->hwnd != nullptr ? pssw->hwnd
-                            : psswParent != nullptr ? psswParent->hwnd
-                                                    : nullptr;
-        ReleaseDC(hwndDc, pssw->hdc);
-    }
+    if (pssw->hdc != nullptr) ReleaseDC(pssw->hwnd, pssw->hdc);
     if (gpHost != nullptr) {
         if (gpHost->psswGL == pssw) gpHost->psswGL = nullptr;
         if (gpHost->psswTop == pssw) gpHost->psswTop = nullptr;
@@ -127,7 +91,7 @@ CreateResult create_main_window() {
     }
     reset_window_procs(host->mode == RunPreview || host->mode == RunWindowed);
 
-    SaverWindow* pssw = new_window_object(nullptr, iWidth, iHeight, 0, 0);
+    SaverWindow* pssw = new_window_object(iWidth, iHeight);
     if (pssw == nullptr) return CreateResult::Failed;
 
     WNDCLASSA wc = {};
@@ -142,7 +106,6 @@ CreateResult create_main_window() {
         delete_window_object(pssw);
         return CreateResult::Failed;
     }
-    pssw->pfnWndProc = wc.lpfnWndProc;
 
     char szTitle[64] = "";
     if (host->mode == RunWindowed) LoadStringA(ghInstance, kTitleStringId, szTitle, sizeof szTitle);
@@ -166,8 +129,6 @@ CreateResult create_main_window() {
         DestroyWindow(hwnd);
         return CreateResult::Failed;
     }
-    // The scene never asks for a floating view, so the top window carries the context.
     host->psswGL = pssw;
-    pssw->pgl = &host->gl;
     return CreateResult::Created;
 }
