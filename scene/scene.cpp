@@ -91,7 +91,13 @@ BOOL scene_frame(HWND) {
 }
 
 SceneContext* scene_setup() {
-    gScene.uStarSeed = GetTickCount();
+    // The clock's milliseconds, then ten draws discarded: as every run has been seeded.
+    SYSTEMTIME now = {};
+    GetSystemTime(&now);
+    StarRandom random;
+    random.uState = now.wMilliseconds;
+    for (int i = 0; i < 10; ++i) (void)random.next();
+    gScene.uStarSeed = random.uState;
     set_init_hook(scene_init);
     set_frame_hook(scene_frame);
     gSceneContext.bDoubleBuffer = 1;

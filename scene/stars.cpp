@@ -4,6 +4,8 @@
 #include "scene_state.h"
 
 #include <cmath>
+#include <cstdint>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -184,6 +186,8 @@ void CALLBACK star_tick(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 void draw_stars() {
+    // The next flare's place depends on the clock.
+    gScene.stars.random.uState = static_cast<std::uint32_t>(std::time(nullptr));
     const Viewport vp = host_primary_viewport();
     RECT rc = {};
     if (!GetClientRect(host_gl_window(), &rc) ||
