@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-enum RunMode { RunFullScreen = 0, RunPreview = 1, RunWindowed = 2, RunConfigure = 3 };
+#include "run_mode.h"
 
 // The process entry's work: skips the program name, dispatches, returns the exit code.
 int host_entry();
