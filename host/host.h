@@ -1,5 +1,6 @@
 // The screen-saver host: the program's entry and its run modes. The scene plugs in
-// through scene_host.h; everything else of the host is internal (host_internal.h).
+// through scene_host.h; everything else of the host is internal (host_common.h and a
+// header for each of its files).
 #pragma once
 
 #include <windows.h>

@@ -1,8 +1,13 @@
 // Window objects: one per window the host manages, found by handle through the run's
 // window map, and the main window of each saver run.
-#include "host_internal.h"
+#include "window_objects.h"
 
 #include <new>
+
+#include "displays.h"
+#include "host_common.h"
+#include "host_win32.h"
+#include "window_procs.h"
 
 #define HOST_MODULE "sswindow"
 
