@@ -1,11 +1,14 @@
 // The configuration run's dialog procedure: the glue between the host and the settings'
 // own dialog procedure.
-#include "host_internal.h"
+#include "config_dialog_host.h"
 
 #include <commctrl.h>
 
 #include "config_dialog.h"
 #include "config_dialog_ids.h"
+#include "host_common.h"
+#include "palette.h"
+#include "window_objects.h"
 
 // Part of the sswproc module with window_procs.cpp.
 #define HOST_MODULE "sswproc"

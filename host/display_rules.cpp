@@ -32,3 +32,43 @@ Viewport primary_viewport(const MonitorLayout& layout, int iClientHeight) {
     return {static_cast<int>(rc.left), static_cast<int>(iClientHeight - rc.bottom),
             static_cast<int>(rc.right - rc.left), static_cast<int>(rc.bottom - rc.top)};
 }
+
+bool main_window_plan(RunMode mode, const PixelRect& rcArea, MainWindowPlan* pPlan) {
+    const int cxArea = static_cast<int>(rcArea.right - rcArea.left);
+    const int cyArea = static_cast<int>(rcArea.bottom - rcArea.top);
+    MainWindowPlan plan = {};
+    switch (mode) {
+    case RunFullScreen:
+        plan.x = static_cast<int>(rcArea.left);
+        plan.y = static_cast<int>(rcArea.top);
+        plan.cx = cxArea;
+        plan.cy = cyArea;
+        plan.uStyle = style::kPopup | style::kVisible | style::kClipSiblings | style::kClipChildren;
+        plan.uExStyle = style::kExTopmost;
+        plan.bForeground = true;
+        break;
+    case RunPreview:
+        plan.cx = cxArea;
+        plan.cy = cyArea;
+        plan.uStyle = style::kChild | style::kVisible | style::kClipChildren;
+        plan.bChild = true;
+        // The display settings own the preview: it neither closes on input nor takes the focus.
+        plan.bNoCloseOnInput = true;
+        break;
+    case RunWindowed:
+        plan.cx = cxArea >> 1;
+        plan.cy = cyArea >> 1;
+        plan.uStyle =
+            style::kOverlappedWindow | style::kVisible | style::kClipSiblings | style::kClipChildren;
+        plan.bKeyFilter = true;
+        plan.bArrowCursor = true;
+        plan.bTitle = true;
+        plan.bNoCloseOnInput = true;
+        plan.bForeground = true;
+        break;
+    case RunConfigure:
+        return false;
+    }
+    *pPlan = plan;
+    return true;
+}

@@ -1,8 +1,12 @@
 // The monitors the full-screen window covers, where on them the scene is drawn, and the
 // primary monitor's dots per inch for the scene's texts.
-#include "host_internal.h"
+#include "displays.h"
 
 #include <vector>
+
+#include "host_common.h"
+#include "host_win32.h"
+#include "scene_host.h"
 
 namespace {
 

@@ -1,10 +1,15 @@
 // The OpenGL surface of the run's window: the scene's hooks, the pixel-format choice, the
 // rendering context and the scene's start in it, the viewport and the presented frame.
-#include "host_internal.h"
+#include "gl_context.h"
 
 #include <GL/gl.h>
-
 #include <vector>
+
+#include "displays.h"
+#include "host_common.h"
+#include "palette.h"
+#include "scene_host.h"
+#include "window_objects.h"
 
 // Part of the glscrnsv module with run_modes.cpp.
 #define HOST_MODULE "glscrnsv"

@@ -1,10 +1,11 @@
 // The screen-saver host: the program's entry and its run modes. The scene plugs in
-// through scene_host.h; everything else of the host is internal (host_internal.h).
+// through scene_host.h; everything else of the host is internal (host_common.h and a
+// header for each of its files).
 #pragma once
 
 #include <windows.h>
 
-enum RunMode { RunFullScreen = 0, RunPreview = 1, RunWindowed = 2, RunConfigure = 3 };
+#include "run_mode.h"
 
 // The process entry's work: skips the program name, dispatches, returns the exit code.
 int host_entry();

@@ -2,10 +2,13 @@
 // realised while the saver runs, answered on the palette messages, and given back with
 // the system palette and the system colours at the end. The full-screen run takes the
 // system palette over; the preview and windowed runs share it with the desktop.
-#include "host_internal.h"
+#include "palette.h"
 
 #include <cstddef>
 #include <cstring>
+
+#include "host_common.h"
+#include "window_objects.h"
 
 #define HOST_MODULE "palette"
 

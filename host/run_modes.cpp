@@ -1,8 +1,17 @@
 // The saver's entry and run modes, the run start and end, and the answers to the
 // scene's questions.
-#include "host_internal.h"
+#include "run_modes.h"
 
 #include <cstdio>
+
+#include "config_dialog_host.h"
+#include "host.h"
+#include "host_common.h"
+#include "host_win32.h"
+#include "palette.h"
+#include "scene_host.h"
+#include "window_objects.h"
+#include "window_procs.h"
 
 // Part of the glscrnsv module with gl_context.cpp.
 #define HOST_MODULE "glscrnsv"

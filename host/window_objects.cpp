@@ -1,15 +1,64 @@
 // Window objects: one per window the host manages, found by handle through the run's
 // window map, and the main window of each saver run.
-#include "host_internal.h"
+#include "window_objects.h"
 
 #include <new>
 
+#include "displays.h"
+#include "host_common.h"
+#include "host_win32.h"
+#include "window_procs.h"
+
 #define HOST_MODULE "sswindow"
+
+static_assert(style::kPopup == WS_POPUP && style::kChild == WS_CHILD &&
+                  style::kVisible == WS_VISIBLE && style::kClipSiblings == WS_CLIPSIBLINGS &&
+                  style::kClipChildren == WS_CLIPCHILDREN &&
+                  style::kOverlappedWindow == WS_OVERLAPPEDWINDOW &&
+                  style::kExTopmost == WS_EX_TOPMOST,
+              "the portable window styles must be the system's");
 
 namespace {
 
 constexpr int kIconId = 100;
 constexpr int kTitleStringId = 1;
+
+// The area main_window_plan takes the run's main window from. False when the preview's
+// parent cannot tell its client area, and in the configuration run.
+bool read_main_window_area(HostContext* host, PixelRect* prcArea) {
+    switch (host->mode) {
+    case RunFullScreen:
+        // Every monitor: the scene keeps to the primary one, the others show the sky.
+        host->layout = read_monitor_layout();
+        *prcArea = host->layout.rcWindow;
+        return true;
+    case RunPreview: {
+        RECT rc = {};
+        if (!GetClientRect(host->hwndParam, &rc)) return false;
+        *prcArea = {rc.left, rc.top, rc.right, rc.bottom};
+        return true;
+    }
+    case RunWindowed:
+        *prcArea = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        return true;
+    case RunConfigure:
+        break;
+    }
+    return false;
+}
+
+// The class of every run's main window, with the run's procedure chain and cursor.
+bool register_main_class(const MainWindowPlan& plan, HBRUSH hbrBackground) {
+    WNDCLASSA wc = {};
+    wc.style = CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = plan.bKeyFilter ? windowed_window_proc : saver_window_proc;
+    wc.hInstance = ghInstance;
+    wc.hIcon = LoadIconA(ghInstance, MAKEINTRESOURCEA(kIconId));
+    wc.hCursor = plan.bArrowCursor ? LoadCursorA(nullptr, IDC_ARROW) : nullptr;
+    wc.hbrBackground = hbrBackground;
+    wc.lpszClassName = kSaverWindowClass;
+    return RegisterClassA(&wc) != 0;
+}
 
 }  // namespace
 
@@ -56,72 +105,36 @@ CreateResult create_main_window() {
         setup_password_check();
     }
 
-    int x = 0, y = 0, iWidth = 0, iHeight = 0;
-    DWORD dwStyle = 0, dwExStyle = 0;
-    HWND hwndParent = nullptr;
-    switch (host->mode) {
-    case RunFullScreen: {
-        // Every monitor: the scene keeps to the primary one, the others show the sky.
-        host->layout = read_monitor_layout();
-        const PixelRect& rc = host->layout.rcWindow;
-        x = static_cast<int>(rc.left);
-        y = static_cast<int>(rc.top);
-        iWidth = static_cast<int>(rc.right - rc.left);
-        iHeight = static_cast<int>(rc.bottom - rc.top);
-        dwStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-        dwExStyle = WS_EX_TOPMOST;
-        break;
-    }
-    case RunPreview: {
-        RECT rc = {};
-        if (!GetClientRect(host->hwndParam, &rc)) return CreateResult::Failed;
-        iWidth = rc.right - rc.left;
-        iHeight = rc.bottom - rc.top;
-        dwStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
-        hwndParent = host->hwndParam;
-        break;
-    }
-    case RunWindowed:
-        iWidth = GetSystemMetrics(SM_CXSCREEN) >> 1;
-        iHeight = GetSystemMetrics(SM_CYSCREEN) >> 1;
-        dwStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-        break;
-    case RunConfigure:
+    PixelRect rcArea = {};
+    MainWindowPlan plan = {};
+    if (!read_main_window_area(host, &rcArea) || !main_window_plan(host->mode, rcArea, &plan))
         return CreateResult::Failed;
-    }
-    reset_window_procs(host->mode == RunPreview || host->mode == RunWindowed);
+    reset_window_procs(plan.bNoCloseOnInput);
 
-    SaverWindow* pssw = new_window_object(iWidth, iHeight);
+    SaverWindow* pssw = new_window_object(plan.cx, plan.cy);
     if (pssw == nullptr) return CreateResult::Failed;
-
-    WNDCLASSA wc = {};
-    wc.style = CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = host->mode == RunWindowed ? windowed_window_proc : saver_window_proc;
-    wc.hInstance = ghInstance;
-    wc.hIcon = LoadIconA(ghInstance, MAKEINTRESOURCEA(kIconId));
-    wc.hCursor = host->mode == RunWindowed ? LoadCursorA(nullptr, IDC_ARROW) : nullptr;
-    wc.hbrBackground = host->hbrBackground;
-    wc.lpszClassName = kSaverWindowClass;
-    if (!RegisterClassA(&wc)) {
+    if (!register_main_class(plan, host->hbrBackground)) {
         delete_window_object(pssw);
         return CreateResult::Failed;
     }
 
     char szTitle[64] = "";
-    if (host->mode == RunWindowed) LoadStringA(ghInstance, kTitleStringId, szTitle, sizeof szTitle);
+    if (plan.bTitle) LoadStringA(ghInstance, kTitleStringId, szTitle, sizeof szTitle);
 
     // Published before creation: should creation fail after WM_CREATE, the window's
     // destruction deletes the object and clears this pointer.
     host->psswTop = pssw;
-    const HWND hwnd = CreateWindowExA(dwExStyle, kSaverWindowClass, szTitle, dwStyle, x, y, iWidth,
-                                      iHeight, hwndParent, nullptr, ghInstance, pssw);
+    const HWND hwnd = CreateWindowExA(plan.uExStyle, kSaverWindowClass, szTitle, plan.uStyle,
+                                      plan.x, plan.y, plan.cx, plan.cy,
+                                      plan.bChild ? host->hwndParam : nullptr, nullptr,
+                                      ghInstance, pssw);
     if (hwnd == nullptr) {
         if (host->psswTop == pssw) delete_window_object(pssw);
         host->psswTop = nullptr;
         return CreateResult::Failed;
     }
     ShowWindow(hwnd, SW_SHOW);
-    if (host->mode != RunPreview) SetForegroundWindow(hwnd);
+    if (plan.bForeground) SetForegroundWindow(hwnd);
     if (host->psswTop != pssw) return CreateResult::Failed;  // gone while being shown
 
     pssw->hdc = GetDC(hwnd);

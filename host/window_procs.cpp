@@ -1,7 +1,14 @@
 // The saver window's message chain: key filter (windowed run only), input filter, main
 // handler, close rules, default procedure; the object procedure; the frame; and
 // the password check of the Windows 95 family.
-#include "host_internal.h"
+#include "window_procs.h"
+
+#include "gl_context.h"
+#include "host_common.h"
+#include "host_win32.h"
+#include "palette.h"
+#include "run_modes.h"
+#include "window_objects.h"
 
 // Part of the sswproc module with config_dialog_host.cpp.
 #define HOST_MODULE "sswproc"

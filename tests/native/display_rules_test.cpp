@@ -1,8 +1,10 @@
-// The full-screen window over every monitor and the primary's part of it.
+// The main window in each run mode, the full-screen window over every monitor and the
+// primary's part of it.
 #include "display_rules.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -73,6 +75,70 @@ TEST(MonitorLayout, NoUsablePrimaryNoLayout) {
     EXPECT_FALSE(monitor_layout(monitors, 2, -1, &layout));
     EXPECT_FALSE(monitor_layout(monitors, 0, 0, &layout));
     EXPECT_FALSE(monitor_layout(nullptr, 1, 0, &layout));
+}
+
+TEST(MainWindowPlan, GeometryAndKindByMode) {
+    constexpr std::uint32_t kFullScreenStyle =
+        style::kPopup | style::kVisible | style::kClipSiblings | style::kClipChildren;
+    constexpr std::uint32_t kPreviewStyle = style::kChild | style::kVisible | style::kClipChildren;
+    constexpr std::uint32_t kWindowedStyle =
+        style::kOverlappedWindow | style::kVisible | style::kClipSiblings | style::kClipChildren;
+    const struct {
+        const char* what;
+        RunMode mode;
+        PixelRect area;
+        int x, y, cx, cy;
+    } cases[] = {
+        {"full screen, one monitor", RunFullScreen, {0, 0, 1920, 1080}, 0, 0, 1920, 1080},
+        {"full screen, monitors left of and above the primary", RunFullScreen,
+         {-2560, -360, 2304, 1080}, -2560, -360, 4864, 1440},
+        {"full screen, a second monitor to the right", RunFullScreen, {0, 0, 3840, 1080}, 0, 0,
+         3840, 1080},
+        {"preview", RunPreview, {0, 0, 152, 112}, 0, 0, 152, 112},
+        {"preview, an empty parent", RunPreview, {0, 0, 0, 0}, 0, 0, 0, 0},
+        {"preview, a client area away from the origin", RunPreview, {10, 20, 110, 220}, 0, 0,
+         100, 200},
+        {"windowed", RunWindowed, {0, 0, 1920, 1080}, 0, 0, 960, 540},
+        {"windowed, odd sizes round down", RunWindowed, {0, 0, 1366, 767}, 0, 0, 683, 383},
+        {"windowed, no screen size", RunWindowed, {0, 0, 0, 0}, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        MainWindowPlan plan = {};
+        ASSERT_TRUE(main_window_plan(c.mode, c.area, &plan)) << c.what;
+        EXPECT_EQ(plan.x, c.x) << c.what;
+        EXPECT_EQ(plan.y, c.y) << c.what;
+        EXPECT_EQ(plan.cx, c.cx) << c.what;
+        EXPECT_EQ(plan.cy, c.cy) << c.what;
+        const bool bFull = c.mode == RunFullScreen;
+        const bool bPreview = c.mode == RunPreview;
+        const bool bWindowed = c.mode == RunWindowed;
+        EXPECT_EQ(plan.uStyle, bFull ? kFullScreenStyle : bPreview ? kPreviewStyle : kWindowedStyle)
+            << c.what;
+        EXPECT_EQ(plan.uExStyle, bFull ? style::kExTopmost : 0u) << c.what;
+        EXPECT_EQ(plan.bChild, bPreview) << c.what;
+        EXPECT_EQ(plan.bKeyFilter, bWindowed) << c.what;
+        EXPECT_EQ(plan.bArrowCursor, bWindowed) << c.what;
+        EXPECT_EQ(plan.bTitle, bWindowed) << c.what;
+        EXPECT_EQ(plan.bNoCloseOnInput, !bFull) << c.what;
+        EXPECT_EQ(plan.bForeground, !bPreview) << c.what;
+    }
+}
+
+TEST(MainWindowPlan, FullScreenCoversTheMonitorLayout) {
+    const PixelRect monitors[] = {{0, 0, 1920, 1080}, {-1280, -200, 0, 824}, {1920, 0, 3200, 1024}};
+    MonitorLayout layout = {};
+    ASSERT_TRUE(monitor_layout(monitors, 3, 0, &layout));
+    MainWindowPlan plan = {};
+    ASSERT_TRUE(main_window_plan(RunFullScreen, layout.rcWindow, &plan));
+    EXPECT_EQ((PixelRect{plan.x, plan.y, plan.x + plan.cx, plan.y + plan.cy}),
+              (PixelRect{-1280, -200, 3200, 1080}));
+}
+
+TEST(MainWindowPlan, TheConfigurationRunHasNone) {
+    MainWindowPlan plan = {};
+    plan.cx = 7;
+    EXPECT_FALSE(main_window_plan(RunConfigure, {0, 0, 800, 600}, &plan));
+    EXPECT_EQ(plan.cx, 7);  // left as it was
 }
 
 }  // namespace

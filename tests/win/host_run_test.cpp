@@ -2,7 +2,13 @@
 // contract, the viewport, minimising, skipped frames, the close rules of each mode, the
 // password check of the Windows 95 family, the switches and the pixel-format choice.
 #include "config_dialog.h"
-#include "host_internal.h"
+#include "gl_context.h"
+#include "host.h"
+#include "host_common.h"
+#include "run_modes.h"
+#include "scene_host.h"
+#include "window_objects.h"
+#include "window_procs.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,8 @@
 // logical palette holds, what each strategy does to the system palette and the system
 // colours, and that everything taken is given back.
 #include "gl_window.h"
-#include "host_internal.h"
+#include "host_common.h"
+#include "palette.h"
 
 #include <gtest/gtest.h>
 
