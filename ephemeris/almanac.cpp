@@ -183,11 +183,22 @@ void fill_almanac(DateRecord now, const Observer& observer) {
     gAlmanac.sun_set = day.sun_set;
 
     // The face from the places computed above: a new instant costs one more series.
-    gAlmanac.moon_illumination =
-        illuminated_fraction_from(moon, moon_parallax(d), sun_lambda, sun.distance);
+    const double parallax = moon_parallax(d);
+    const double phase_angle = phase_angle_from(moon, parallax, sun_lambda, sun.distance);
+    gAlmanac.moon_illumination = (1.0 + std::cos(phase_angle)) / 2.0;
+    gAlmanac.earth_lit_fraction = (1.0 - std::cos(phase_angle)) / 2.0;
     gAlmanac.moon_phase = moon_phase(day.principal_phase, gAlmanac.moon_illumination,
                                      reduce_degrees(moon.lambda - sun_lambda));
-    gAlmanac.moon_north_turn = orientation_from(d, moon, moon_eq, theta, place).north_turn;
+    const MoonOrientation turn = orientation_from(d, moon, moon_eq, theta, place);
+    gAlmanac.moon_north_turn = turn.north_turn;
+
+    // As the observer sees it: the libration and the size from the observer's place.
+    const Libration libration = topocentric_libration_from(
+        libration_from(fundamental_arguments(d), moon), turn, moon_hor.altitude, parallax);
+    gAlmanac.moon_libration_lon = libration.longitude;
+    gAlmanac.moon_libration_lat = libration.latitude;
+    gAlmanac.moon_diameter = moon_apparent_diameter(
+        topocentric_distance_from(distance_from_parallax(parallax), moon_hor.altitude));
 
     gInstantCache.valid = true;
     gInstantCache.now = instant;

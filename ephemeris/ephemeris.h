@@ -223,6 +223,27 @@ struct MoonOrientation {
 };
 MoonOrientation moon_orientation(double d, const ObserverPlace& place);
 
+// The optical libration: the selenographic longitude l and latitude b of the point at the
+// centre of the visible disc, degrees. l > 0 brings the eastern limb (Mare Crisium)
+// towards the centre; b > 0 tilts the north pole towards the observer. Geocentric for
+// the Earth's centre (l', b'); topocentric for the observer, up to the Moon's parallax
+// (about 1 degree) away from it.
+struct Libration {
+    double longitude;  // l, (-180, 180]
+    double latitude;   // b, [-90, 90]
+};
+Libration geocentric_libration(double d);
+Libration topocentric_libration(double d, const ObserverPlace& place);
+
+// Distances between the centres in km, and the Moon's apparent diameter at such a
+// distance in arcminutes (31.09 at the mean distance of 384,400 km).
+double moon_distance_km(double d);  // from the Earth's centre, by the parallax
+double moon_topocentric_distance_km(double d, const ObserverPlace& place);  // from the observer
+double moon_apparent_diameter(double distance_km);
+// The lit fraction of the Earth's disc seen from the Moon: (1 - cos i) / 2 of the phase
+// angle i, the complement of moon_illuminated_fraction.
+double earth_lit_fraction(double d);
+
 // ---------------------------------------------------------------- the almanac
 
 constexpr double kBeforeDay = -1e200;  // rise/set marker: no event, lies before the day
@@ -244,6 +265,10 @@ struct Almanac {
     double moon_illumination; // illuminated fraction 0..1, geocentric
     int moon_phase;           // MoonPhase
     double moon_north_turn;   // MoonOrientation::north_turn
+    double moon_libration_lon;   // topocentric optical libration l, degrees
+    double moon_libration_lat;   // topocentric b
+    double moon_diameter;        // topocentric apparent diameter, arcminutes
+    double earth_lit_fraction;   // the Earth seen from the Moon, (1 - cos i) / 2
 };
 
 extern Almanac gAlmanac;  // zero until the first update

@@ -28,3 +28,16 @@ double illuminated_fraction_from(const EclipticPlace& moon, double parallax, dou
 MoonOrientation orientation_from(double d, const EclipticPlace& moon,
                                  const EquatorialPlace& apparent, double theta,
                                  const ObserverPlace& place);
+
+// Geocentric phase angle i (the Sun-Moon-Earth angle) in radians, from the same values.
+double phase_angle_from(const EclipticPlace& moon, double parallax, double sun_lambda,
+                        double sun_distance_au);
+// Geocentric optical libration from the fundamental arguments and the geometric place.
+Libration libration_from(const FundamentalArguments& fa, const EclipticPlace& moon);
+// The observer's shift from the geocentric libration: altitude (geocentric) and parallax
+// of the Moon, degrees, and the turn whose position angles P and q place it on the disc.
+Libration topocentric_libration_from(const Libration& geocentric, const MoonOrientation& o,
+                                     double altitude, double parallax);
+// From the Earth's centre in km by the parallax, and from the observer with the altitude.
+double distance_from_parallax(double parallax);
+double topocentric_distance_from(double distance_km, double altitude);

@@ -15,21 +15,31 @@ constexpr double kMeanElongationRate = 360.0 / 29.530589;  // degrees per day
 
 double moon_elongation(double d) { return reduce_degrees(moon_longitude(d) - sun_longitude(d)); }
 
-double illuminated_fraction_from(const EclipticPlace& moon, double parallax, double sun_lambda,
-                                 double sun_distance_au) {
+double phase_angle_from(const EclipticPlace& moon, double parallax, double sun_lambda,
+                        double sun_distance_au) {
     const double beta = moon.beta * kRadPerDeg;
-    const double moon_km = kEarthRadiusKm / std::sin(parallax * kRadPerDeg);
+    const double moon_km = distance_from_parallax(parallax);
     const double sun_km = sun_distance_au * kAstronomicalUnitKm;
     // psi: the geocentric angle between the two; i: the Sun-Moon-Earth angle.
     const double cos_psi = std::cos(beta) * std::cos((moon.lambda - sun_lambda) * kRadPerDeg);
     const double sin_psi = std::sqrt(std::fmax(0.0, 1.0 - cos_psi * cos_psi));
-    const double i = std::atan2(sun_km * sin_psi, moon_km - sun_km * cos_psi);
-    return (1.0 + std::cos(i)) / 2.0;
+    return std::atan2(sun_km * sin_psi, moon_km - sun_km * cos_psi);
+}
+
+double illuminated_fraction_from(const EclipticPlace& moon, double parallax, double sun_lambda,
+                                 double sun_distance_au) {
+    return (1.0 + std::cos(phase_angle_from(moon, parallax, sun_lambda, sun_distance_au))) / 2.0;
 }
 
 double moon_illuminated_fraction(double d) {
     return illuminated_fraction_from(moon_ecliptic_place(d), moon_parallax(d), sun_longitude(d),
                                      sun_distance(d));
+}
+
+double earth_lit_fraction(double d) {
+    const double i = phase_angle_from(moon_ecliptic_place(d), moon_parallax(d), sun_longitude(d),
+                                      sun_distance(d));
+    return (1.0 - std::cos(i)) / 2.0;
 }
 
 double find_moon_phase(double from, double elongation) {

@@ -8,6 +8,7 @@ constexpr double kRadPerDeg = kPi / 180.0;
 constexpr double kDegPerRad = 180.0 / kPi;
 constexpr double kCenturiesPerDay = 2.7378507871321012e-05;  // 1 / 36525
 constexpr double kEarthRadiusKm = 6378.14;  // equatorial
+constexpr double kMoonRadiusKm = 0.272493 * kEarthRadiusKm;  // the ratio of the radii
 
 // fmod by 360, then +360 when negative. A value a hair below zero can come out as
 // exactly 360; callers that index by the angle allow for it.

@@ -182,6 +182,10 @@ void expect_same(const Almanac& a, const Almanac& b) {
     EXPECT_EQ(a.moon_illumination, b.moon_illumination);
     EXPECT_EQ(a.moon_phase, b.moon_phase);
     EXPECT_EQ(a.moon_north_turn, b.moon_north_turn);
+    EXPECT_EQ(a.moon_libration_lon, b.moon_libration_lon);
+    EXPECT_EQ(a.moon_libration_lat, b.moon_libration_lat);
+    EXPECT_EQ(a.moon_diameter, b.moon_diameter);
+    EXPECT_EQ(a.earth_lit_fraction, b.earth_lit_fraction);
 }
 
 TEST(Almanac, KeptDayGivesTheSameValuesAsAFreshOne) {
@@ -263,6 +267,12 @@ TEST(AlmanacSweep, EveryPlaceAndDayGivesFiniteValues) {
             EXPECT_LE(a.moon_sign, 11);
             EXPECT_GE(a.sun_sign, 0);
             EXPECT_LE(a.sun_sign, 11);
+            // The face and the size, the poles included (where the zenith is the axis).
+            EXPECT_LE(std::fabs(a.moon_libration_lon), 9.2) << a.moon_libration_lon;
+            EXPECT_LE(std::fabs(a.moon_libration_lat), 8.0) << a.moon_libration_lat;
+            EXPECT_TRUE(a.moon_diameter > 29.0 && a.moon_diameter < 34.2) << a.moon_diameter;
+            EXPECT_TRUE(a.earth_lit_fraction >= 0 && a.earth_lit_fraction <= 1)
+                << a.earth_lit_fraction;
             const Vector3 light =
                 light_direction(a.sun_azimuth, a.sun_altitude, a.moon_azimuth, a.moon_altitude);
             EXPECT_TRUE(std::isfinite(light.x) && std::isfinite(light.y) && std::isfinite(light.z));
