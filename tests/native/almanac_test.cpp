@@ -270,7 +270,9 @@ TEST(AlmanacSweep, EveryPlaceAndDayGivesFiniteValues) {
             // The face and the size, the poles included (where the zenith is the axis).
             EXPECT_LE(std::fabs(a.moon_libration_lon), 9.2) << a.moon_libration_lon;
             EXPECT_LE(std::fabs(a.moon_libration_lat), 8.0) << a.moon_libration_lat;
-            EXPECT_TRUE(a.moon_diameter > 29.0 && a.moon_diameter < 34.2) << a.moon_diameter;
+            // From 406,700 km plus an Earth radius (the Moon at apogee under the observer's
+            // feet) to 356,400 km less one (at perigee overhead).
+            EXPECT_TRUE(a.moon_diameter > 28.9 && a.moon_diameter < 34.2) << a.moon_diameter;
             EXPECT_TRUE(a.earth_lit_fraction >= 0 && a.earth_lit_fraction <= 1)
                 << a.earth_lit_fraction;
             const Vector3 light =
