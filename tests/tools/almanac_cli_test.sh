@@ -17,7 +17,8 @@ done
 json=$("$tool" --lat 55.75 --lon 37.62 --utc 2026-12-12T14:00:00 --offset 3 --json) || fail "json run"
 for key in moon_azimuth moon_altitude moon_rise moon_set sun_azimuth sun_altitude sun_rise \
            sun_set lunar_day_number lunar_day_text moon_sign sun_sign light illumination \
-           phase_name age_days next_new_moon next_full_moon moon_north_turn; do
+           phase_name age_days next_new_moon next_full_moon moon_north_turn moon_distance_km \
+           moon_diameter_arcmin libration_lon libration_lat earth_lit_fraction; do
   [[ $json == *"\"$key\": "* ]] || fail "json lacks $key"
 done
 # A waxing crescent three and a half days after the new moon of 2026-12-09.
@@ -27,6 +28,15 @@ done
 [[ $json == *'"next_new_moon": "2027-01-07T20:2'* ]] || fail "next new moon: $json"
 [[ $json == *'"next_full_moon": "2026-12-24T01:2'* ]] || fail "next full moon: $json"
 perl -MJSON::PP -e 'local $/; decode_json(<STDIN>)' <<<"$json" || fail "not JSON: $json"
+# Near apogee, the face turned west and north; the Earth nearly full from the Moon, the
+# complement of the illumination.
+perl -MJSON::PP -e 'local $/; my $j = decode_json(<STDIN>);
+  exit !(abs($j->{moon_distance_km} - 405792) < 50 && abs($j->{moon_diameter_arcmin} - 29.45) < 0.01
+    && abs($j->{libration_lon} + 2.48) < 0.03 && abs($j->{libration_lat} - 2.67) < 0.03
+    && abs($j->{earth_lit_fraction} + $j->{illumination} - 1) < 1e-12)' <<<"$json" \
+  || fail "distance, size, libration or Earth's lit fraction: $json"
+# The extra digits of the JSON style: 17 significant ones.
+[[ $json =~ \"moon_distance_km\":\ [0-9]{6}\.[0-9]{10} ]] || fail "distance digits: $json"
 
 # The day of a full moon shows its name, whatever the hour.
 full=$("$tool" --lat 55.75 --lon 37.62 --utc 2026-12-24T20:00:00 --offset 3) || fail "full moon run"
@@ -42,7 +52,8 @@ help=$("$tool" --help) || fail "--help exited non-zero"
 moscow=$("$tool" --lat 55.75 --lon 37.62 --utc 2026-12-12T14:00:00 --offset 3) || fail "moscow run"
 for line in "Sun:          In zodiac sign Sagittarius" "         set  15:56     azimuth  60° 15' 56\"" \
             "Moon:         In zodiac sign Capricorn" "        rise  11:36      height  08° 31' 30\"" \
-            "   Lunar day  4/5(11:36)"; do
+            "   Lunar day  4/5(11:36)" "    Distance  405792 km, 29.45' (geocentric)" \
+            "   Libration  -2.48° lon, +2.67° lat (geocentric)" "       Earth  89 % lit, seen from the Moon"; do
   [[ $moscow == *"$line"* ]] || fail "panel line '$line': $moscow"
 done
 

@@ -29,7 +29,10 @@ const char* const kAlmanacUsage =
     "y up towards the zenith, z towards the viewer, the Moon at (0, 0, -1)), length 1e19.\n"
     "\"illumination\" is the geocentric illuminated fraction, \"moon_north_turn\" the angle\n"
     "from up, counter-clockwise, to the Moon's north; \"next_new_moon\" and\n"
-    "\"next_full_moon\" are UTC.\n";
+    "\"next_full_moon\" are UTC.\n"
+    "\"moon_distance_km\" (centre to centre), \"moon_diameter_arcmin\" and the optical\n"
+    "libration \"libration_lon\", \"libration_lat\" are geocentric; \"earth_lit_fraction\"\n"
+    "is the lit fraction of the Earth as seen from the Moon.\n";
 
 namespace {
 

@@ -105,6 +105,13 @@ void print_json(const DateRecord& utc, const Observer& observer, const Vector3& 
                 utc_text(find_moon_phase(now, 0.0)).c_str(),
                 utc_text(find_moon_phase(now, 180.0)).c_str());
     std::printf("\"moon_north_turn\": %.17g, ", a.moon_north_turn);
+    const double distance = moon_distance_km(now);
+    const Libration libration = geocentric_libration(now);
+    std::printf("\"moon_distance_km\": %.17g, \"moon_diameter_arcmin\": %.17g, ", distance,
+                moon_apparent_diameter(distance));
+    std::printf("\"libration_lon\": %.17g, \"libration_lat\": %.17g, ", libration.longitude,
+                libration.latitude);
+    std::printf("\"earth_lit_fraction\": %.17g, ", a.earth_lit_fraction);
     std::printf("\"light\": [%.17g, %.17g, %.17g]}\n", light.x, light.y, light.z);
 }
 
@@ -150,6 +157,16 @@ void print_panel(const AlmanacArgs& args, const DateRecord& utc, const Observer&
     char phase[64];
     std::printf("%12s  %s\n", label(kTextPhase),
                 format_phase(phase_name(a.moon_phase), a.moon_illumination, phase, sizeof phase));
+
+    // The tool's own lines, from the Earth's centre (the saver draws the observer's view).
+    const double now = days_since_j2000(utc);
+    const double distance = moon_distance_km(now);
+    const Libration libration = geocentric_libration(now);
+    std::printf("%12s  %.0f km, %.2f' (geocentric)\n", "Distance", distance,
+                moon_apparent_diameter(distance));
+    std::printf("%12s  %+.2f%s lon, %+.2f%s lat (geocentric)\n", "Libration", libration.longitude,
+                "\xC2\xB0", libration.latitude, "\xC2\xB0");
+    std::printf("%12s  %.0f %% lit, seen from the Moon\n", "Earth", a.earth_lit_fraction * 100.0);
 }
 
 }  // namespace
