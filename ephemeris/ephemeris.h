@@ -223,6 +223,38 @@ struct MoonOrientation {
 };
 MoonOrientation moon_orientation(double d, const ObserverPlace& place);
 
+// ---------------------------------------------------------------- lunar eclipses
+
+// The geocentric Moon against the Earth's shadow at the Moon's distance (the shadow's
+// centre is the antisolar point, its radii by Danjon's rule). Never the topocentric Moon:
+// the shadow falls on the Moon itself, wherever the observer stands.
+enum LunarEclipseKind {
+    kEclipseNone,
+    kEclipsePenumbral,  // some of the disc in the penumbra, none in the umbra
+    kEclipsePartial,    // some of the disc in the umbra
+    kEclipseTotal,      // all of the disc in the umbra
+};
+struct LunarEclipse {
+    LunarEclipseKind kind;
+    double separation;      // degrees, the Moon's centre from the shadow's centre
+    double position_angle;  // degrees [0, 360): of the Moon's centre seen from the shadow's
+                            // centre, from celestial north (of date) towards the east
+    double umbra_radius;    // degrees, geocentric
+    double penumbra_radius;
+    double moon_radius;     // the Moon's geocentric semi-diameter, degrees
+};
+LunarEclipse lunar_eclipse_at(double d);
+// The first greatest eclipse (least separation; penumbral ones included) after the
+// instant, and its kind then. Dozens of series evaluations: not for every frame.
+// NaN and kEclipseNone if none turns up within two years, which cannot happen.
+struct LunarEclipseEvent {
+    double greatest;  // day count
+    LunarEclipseKind kind;
+};
+LunarEclipseEvent next_lunar_eclipse(double after);
+// "none", "penumbral", "partial" or "total".
+const char* lunar_eclipse_name(LunarEclipseKind kind);
+
 // ---------------------------------------------------------------- the almanac
 
 constexpr double kBeforeDay = -1e200;  // rise/set marker: no event, lies before the day

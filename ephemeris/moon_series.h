@@ -28,3 +28,6 @@ double illuminated_fraction_from(const EclipticPlace& moon, double parallax, dou
 MoonOrientation orientation_from(double d, const EclipticPlace& moon,
                                  const EquatorialPlace& apparent, double theta,
                                  const ObserverPlace& place);
+// The lunar eclipse's kind from the places the almanac has already computed.
+LunarEclipseKind lunar_eclipse_kind_from(const EclipticPlace& moon, double moon_parallax_deg,
+                                         double sun_lambda, double sun_distance_au);
