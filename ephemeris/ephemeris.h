@@ -179,6 +179,20 @@ constexpr int kScanSamples = 144;
 constexpr double kNoCrossing = 8e100;
 RiseSet scan_rise_set(const DateRecord& day_start, const ObserverPlace& place, Body body);
 
+// Every crossing of the threshold within the local day, in order, for the Sun at the
+// edges of the polar day: the same sampling, and where a sample is the least (or the
+// greatest) height of its neighbours and lies near the threshold, the turn between them
+// is searched too, so that a dip shorter than a sample is not missed.
+constexpr int kMaxDayCrossings = 8;
+struct DayCrossings {
+    bool up_at_start;  // the centre at or above the threshold at the day's start
+    int count;
+    double at[kMaxDayCrossings];  // day counts, ascending
+    bool rising[kMaxDayCrossings];
+};
+DayCrossings scan_day_crossings(const DateRecord& day_start, const ObserverPlace& place,
+                                Body body);
+
 // ---------------------------------------------------------------- phase, lunar day, signs
 
 // Longest lunar-day text is 21 characters; the buffer has room to spare so that the
@@ -276,6 +290,8 @@ struct Almanac {
     double moon_illumination; // illuminated fraction 0..1, geocentric
     int moon_phase;           // MoonPhase
     double moon_north_turn;   // MoonOrientation::north_turn
+    double sun_up_hours;      // hours the Sun is up within the local day, 0..24, each span
+                              // from its ends on the minute (an ordinary day: set - rise)
 };
 
 extern Almanac gAlmanac;  // zero until the first update

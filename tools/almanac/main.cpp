@@ -143,7 +143,7 @@ void print_panel(const AlmanacArgs& args, const DateRecord& utc, const Observer&
     char day_length[kPanelTextSize];
     print_body(kTextSun, a.sun_sign, a.sun_rise, a.sun_set, a.sun_altitude, a.sun_azimuth);
     std::printf("%12s  %s\n\n", label(kTextDayLength),
-                format_day_length(a.sun_rise, a.sun_set, day_length, sizeof day_length));
+                format_day_length(a.sun_up_hours, day_length, sizeof day_length));
     print_body(kTextMoon, a.moon_sign, a.moon_rise, a.moon_set, a.moon_altitude, a.moon_azimuth);
     std::printf("%12s  %s\n", label(kTextLunarDay),
                 a.lunar_day_number > 0 ? a.lunar_day_text : "--");
