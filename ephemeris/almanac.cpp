@@ -235,6 +235,8 @@ void fill_almanac(DateRecord now, const Observer& observer) {
     gAlmanac.moon_phase = moon_phase(day.principal_phase, gAlmanac.moon_illumination,
                                      reduce_degrees(moon.lambda - sun_lambda));
     gAlmanac.moon_north_turn = orientation_from(d, moon, moon_eq, theta, place).north_turn;
+    gAlmanac.lunar_eclipse =
+        lunar_eclipse_kind_from(moon, parallax, sun_lambda, sun.distance);
 
     gInstantCache.valid = true;
     gInstantCache.now = instant;

@@ -292,6 +292,7 @@ struct Almanac {
     double moon_north_turn;   // MoonOrientation::north_turn
     double sun_up_hours;      // hours the Sun is up within the local day, 0..24, each span
                               // from its ends on the minute (an ordinary day: set - rise)
+    int lunar_eclipse;        // LunarEclipseKind at the instant
 };
 
 extern Almanac gAlmanac;  // zero until the first update

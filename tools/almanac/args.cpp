@@ -29,7 +29,10 @@ const char* const kAlmanacUsage =
     "y up towards the zenith, z towards the viewer, the Moon at (0, 0, -1)), length 1e19.\n"
     "\"illumination\" is the geocentric illuminated fraction, \"moon_north_turn\" the angle\n"
     "from up, counter-clockwise, to the Moon's north; \"next_new_moon\" and\n"
-    "\"next_full_moon\" are UTC.\n";
+    "\"next_full_moon\" are UTC. \"lunar_eclipse\" is none, penumbral, partial or total\n"
+    "at the instant (geocentric: the Earth's shadow on the Moon itself);\n"
+    "\"next_lunar_eclipse\" is the next greatest eclipse (UTC) and\n"
+    "\"next_lunar_eclipse_kind\" its kind then.\n";
 
 namespace {
 

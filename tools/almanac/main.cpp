@@ -75,6 +75,11 @@ std::string sign_text(int sign) {
     return std::string(label(kTextInZodiacSign)) + " " + label(kTextFirstSign + sign);
 }
 
+const char* eclipse_text(int kind) {
+    const bool known = kind >= kEclipseNone && kind <= kEclipseTotal;
+    return lunar_eclipse_name(known ? static_cast<LunarEclipseKind>(kind) : kEclipseNone);
+}
+
 void print_json(const DateRecord& utc, const Observer& observer, const Vector3& light) {
     const Almanac& a = gAlmanac;
     const double offset = observer.offset_hours;
@@ -105,6 +110,11 @@ void print_json(const DateRecord& utc, const Observer& observer, const Vector3& 
                 utc_text(find_moon_phase(now, 0.0)).c_str(),
                 utc_text(find_moon_phase(now, 180.0)).c_str());
     std::printf("\"moon_north_turn\": %.17g, ", a.moon_north_turn);
+    const LunarEclipseEvent eclipse = next_lunar_eclipse(now);
+    std::printf("\"lunar_eclipse\": \"%s\", \"next_lunar_eclipse\": \"%s\", "
+                "\"next_lunar_eclipse_kind\": \"%s\", ",
+                eclipse_text(a.lunar_eclipse), utc_text(eclipse.greatest).c_str(),
+                lunar_eclipse_name(eclipse.kind));
     std::printf("\"light\": [%.17g, %.17g, %.17g]}\n", light.x, light.y, light.z);
 }
 
@@ -150,6 +160,10 @@ void print_panel(const AlmanacArgs& args, const DateRecord& utc, const Observer&
     char phase[64];
     std::printf("%12s  %s\n", label(kTextPhase),
                 format_phase(phase_name(a.moon_phase), a.moon_illumination, phase, sizeof phase));
+    const LunarEclipseEvent eclipse = next_lunar_eclipse(days_since_j2000(utc));
+    std::printf("\nLunar eclipse: %s\n", eclipse_text(a.lunar_eclipse));
+    std::printf("Next lunar eclipse: %s UTC, %s\n", utc_text(eclipse.greatest).c_str(),
+                lunar_eclipse_name(eclipse.kind));
 }
 
 }  // namespace
