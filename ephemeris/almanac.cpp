@@ -29,7 +29,7 @@ struct DayKey {
 };
 
 struct DayResults {
-    double moon_rise, moon_set, sun_rise, sun_set;
+    double moon_rise, moon_set, sun_rise, sun_set, sun_up;
     LunarDayPlan lunar;
     int principal_phase;  // MoonPhase whose instant falls on the day, or -1
 };
@@ -110,13 +110,58 @@ void rise_and_set_hours(const DateRecord& day_start, double d0, const ObserverPl
     }
 }
 
+// Whole minutes of an hour value, as the panel rounds it.
+long long panel_minutes(double hours) { return round_half_up(hours * 60.0); }
+
+// The Sun on the almanac day: its rise and set as rise_and_set_hours gives them, and the
+// hours it is up within the day. Where the iteration leaves an event out, or puts the
+// setting before the rising, a crossing search looks at the whole day: near the polar
+// circles the Sun can set and rise again within a few minutes of midnight, and the day
+// keeps the first sunrise and the last sunset. Every span up is measured between its
+// ends on the minute, so an ordinary day's length is the shown set minus the shown rise.
+void sun_hours(const DateRecord& day_start, double d0, const ObserverPlace& place,
+               double& rise, double& set, double& up) {
+    rise_and_set_hours(day_start, d0, place, kSun, rise, set);
+    const bool rise_missing = is_rise_set_marker(rise);
+    const bool set_missing = is_rise_set_marker(set);
+    if (!rise_missing && !set_missing && rise <= set) {
+        up = static_cast<double>(panel_minutes(set) - panel_minutes(rise)) / 60.0;
+        return;
+    }
+    const DayCrossings crossings = scan_day_crossings(day_start, place, kSun);
+    long long minutes = 0;
+    bool is_up = crossings.up_at_start;
+    long long up_since = 0;
+    bool rose = false, went_down = false;
+    for (int i = 0; i < crossings.count; ++i) {
+        const double hours = (crossings.at[i] - d0) * 24.0;
+        if (crossings.rising[i] && !is_up) {
+            if (!rose) rise = hours;
+            rose = true;
+            is_up = true;
+            up_since = panel_minutes(hours);
+        } else if (!crossings.rising[i] && is_up) {
+            set = hours;
+            went_down = true;
+            is_up = false;
+            minutes += panel_minutes(hours) - up_since;
+        }
+    }
+    if (is_up) minutes += 24 * 60 - up_since;
+    if (!rose && !went_down && !rise_missing && !set_missing) {
+        // The search saw no crossing where the iteration found two: keep to the iteration.
+        minutes = panel_minutes(set) + 24 * 60 - panel_minutes(rise);
+    }
+    up = static_cast<double>(minutes) / 60.0;
+}
+
 DayResults compute_day(const DateRecord& now, const Observer& observer,
                        const DateRecord& day_start, double d0) {
     DayResults day;
     const ObserverPlace& place = observer.place;
     rise_and_set_hours(day_start, d0, place, kMoon, day.moon_rise, day.moon_set);
     day.lunar = plan_lunar_day(now, observer);
-    rise_and_set_hours(day_start, d0, place, kSun, day.sun_rise, day.sun_set);
+    sun_hours(day_start, d0, place, day.sun_rise, day.sun_set, day.sun_up);
     day.principal_phase = principal_phase_on_day(d0);
     return day;
 }
@@ -181,6 +226,7 @@ void fill_almanac(DateRecord now, const Observer& observer) {
     gAlmanac.sun_altitude = sun_hor.altitude;
     gAlmanac.sun_rise = day.sun_rise;
     gAlmanac.sun_set = day.sun_set;
+    gAlmanac.sun_up_hours = day.sun_up;
 
     // The face from the places computed above: a new instant costs one more series.
     const double parallax = moon_parallax(d);
@@ -199,6 +245,8 @@ void fill_almanac(DateRecord now, const Observer& observer) {
     gAlmanac.moon_libration_lat = libration.latitude;
     gAlmanac.moon_diameter = moon_apparent_diameter(
         topocentric_distance_from(distance_from_parallax(parallax), moon_hor.altitude));
+    gAlmanac.lunar_eclipse =
+        lunar_eclipse_kind_from(moon, parallax, sun_lambda, sun.distance);
 
     gInstantCache.valid = true;
     gInstantCache.now = instant;

@@ -179,6 +179,20 @@ constexpr int kScanSamples = 144;
 constexpr double kNoCrossing = 8e100;
 RiseSet scan_rise_set(const DateRecord& day_start, const ObserverPlace& place, Body body);
 
+// Every crossing of the threshold within the local day, in order, for the Sun at the
+// edges of the polar day: the same sampling, and where a sample is the least (or the
+// greatest) height of its neighbours and lies near the threshold, the turn between them
+// is searched too, so that a dip shorter than a sample is not missed.
+constexpr int kMaxDayCrossings = 8;
+struct DayCrossings {
+    bool up_at_start;  // the centre at or above the threshold at the day's start
+    int count;
+    double at[kMaxDayCrossings];  // day counts, ascending
+    bool rising[kMaxDayCrossings];
+};
+DayCrossings scan_day_crossings(const DateRecord& day_start, const ObserverPlace& place,
+                                Body body);
+
 // ---------------------------------------------------------------- phase, lunar day, signs
 
 // Longest lunar-day text is 21 characters; the buffer has room to spare so that the
@@ -244,6 +258,38 @@ double moon_apparent_diameter(double distance_km);
 // angle i, the complement of moon_illuminated_fraction.
 double earth_lit_fraction(double d);
 
+// ---------------------------------------------------------------- lunar eclipses
+
+// The geocentric Moon against the Earth's shadow at the Moon's distance (the shadow's
+// centre is the antisolar point, its radii by Danjon's rule). Never the topocentric Moon:
+// the shadow falls on the Moon itself, wherever the observer stands.
+enum LunarEclipseKind {
+    kEclipseNone,
+    kEclipsePenumbral,  // some of the disc in the penumbra, none in the umbra
+    kEclipsePartial,    // some of the disc in the umbra
+    kEclipseTotal,      // all of the disc in the umbra
+};
+struct LunarEclipse {
+    LunarEclipseKind kind;
+    double separation;      // degrees, the Moon's centre from the shadow's centre
+    double position_angle;  // degrees [0, 360): of the Moon's centre seen from the shadow's
+                            // centre, from celestial north (of date) towards the east
+    double umbra_radius;    // degrees, geocentric
+    double penumbra_radius;
+    double moon_radius;     // the Moon's geocentric semi-diameter, degrees
+};
+LunarEclipse lunar_eclipse_at(double d);
+// The first greatest eclipse (least separation; penumbral ones included) after the
+// instant, and its kind then. Dozens of series evaluations: not for every frame.
+// NaN and kEclipseNone if none turns up within two years, which cannot happen.
+struct LunarEclipseEvent {
+    double greatest;  // day count
+    LunarEclipseKind kind;
+};
+LunarEclipseEvent next_lunar_eclipse(double after);
+// "none", "penumbral", "partial" or "total".
+const char* lunar_eclipse_name(LunarEclipseKind kind);
+
 // ---------------------------------------------------------------- the almanac
 
 constexpr double kBeforeDay = -1e200;  // rise/set marker: no event, lies before the day
@@ -269,6 +315,9 @@ struct Almanac {
     double moon_libration_lat;   // topocentric b
     double moon_diameter;        // topocentric apparent diameter, arcminutes
     double earth_lit_fraction;   // the Earth seen from the Moon, (1 - cos i) / 2
+    double sun_up_hours;      // hours the Sun is up within the local day, 0..24, each span
+                              // from its ends on the minute (an ordinary day: set - rise)
+    int lunar_eclipse;        // LunarEclipseKind at the instant
 };
 
 extern Almanac gAlmanac;  // zero until the first update

@@ -118,6 +118,32 @@ double bisect_crossing(const ObserverPlace& place, Body body, double h0, double 
     return b;
 }
 
+// The instant of the least (sign +1) or the greatest (sign -1) height within [a, b],
+// by golden-section search down to a second.
+double turn_of_height(const ObserverPlace& place, Body body, double h0, double a, double b,
+                      double sign) {
+    const double r = 0.6180339887498949;
+    double x1 = b - r * (b - a), x2 = a + r * (b - a);
+    double f1 = sign * height_above_threshold(place, body, x1, h0);
+    double f2 = sign * height_above_threshold(place, body, x2, h0);
+    while (b - a > 1e-5) {
+        if (f1 < f2) {
+            b = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = b - r * (b - a);
+            f1 = sign * height_above_threshold(place, body, x1, h0);
+        } else {
+            a = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = a + r * (b - a);
+            f2 = sign * height_above_threshold(place, body, x2, h0);
+        }
+    }
+    return 0.5 * (a + b);
+}
+
 DateRecord shifted_day(const DateRecord& day_start, double days) {
     DateRecord shifted = day_start;
     shifted.day += days;
@@ -176,6 +202,52 @@ RiseSet scan_rise_set(const DateRecord& day_start, const ObserverPlace& place, B
         }
         t = next_t;
         height = next_height;
+    }
+    return found;
+}
+
+DayCrossings scan_day_crossings(const DateRecord& day_start, const ObserverPlace& place,
+                                Body body) {
+    // A turn hides a pair of crossings between two samples only when it comes this close
+    // to the threshold (degrees): the height changes far less than that within a sample.
+    constexpr double kNearThreshold = 0.5;
+    constexpr double kStep = 1.0 / kScanSamples;
+    const double d0 = days_since_j2000(day_start);
+    const double h0 = rise_set_threshold(body, d0);
+    const SamplingFrame frame = {place, d0, nutation_in_longitude(d0) / 3600.0, true_obliquity(d0),
+                                 sidereal_time_at(d0) * 15.0 + place.dLongitude};
+    DayCrossings found = {};
+    found.up_at_start = height_above_threshold(place, body, d0, h0) >= 0;
+    auto add = [&](double at, bool rising) {
+        if (!(at >= d0 && at < d0 + 1.0) || found.count == kMaxDayCrossings) return;
+        found.at[found.count] = at;
+        found.rising[found.count] = rising;
+        ++found.count;
+    };
+
+    // From one sample before the day to one after, so that a turn at midnight is seen.
+    double previous = sampled_height(body, d0 - kStep, h0, frame);
+    double height = sampled_height(body, d0, h0, frame);
+    for (int i = 0; i <= kScanSamples; ++i) {
+        const double t = d0 + static_cast<double>(i) / kScanSamples;
+        const double next = sampled_height(body, t + kStep, h0, frame);
+        const bool low_turn = height >= 0 && height < kNearThreshold && height < previous &&
+                              height <= next;
+        const bool high_turn = height < 0 && height > -kNearThreshold && height > previous &&
+                               height >= next;
+        if (low_turn || high_turn) {
+            const double turn = turn_of_height(place, body, h0, t - kStep, t + kStep,
+                                               low_turn ? 1.0 : -1.0);
+            const double at_turn = height_above_threshold(place, body, turn, h0);
+            if ((at_turn >= 0) != (height >= 0)) {
+                add(bisect_crossing(place, body, h0, t - kStep, turn), high_turn);
+                add(bisect_crossing(place, body, h0, turn, t + kStep), low_turn);
+            }
+        } else if ((height >= 0) != (next >= 0)) {
+            add(bisect_crossing(place, body, h0, t, t + kStep), height < 0);
+        }
+        previous = height;
+        height = next;
     }
     return found;
 }

@@ -116,7 +116,7 @@ void draw_panel(const PanelColumns& p) {
     draw_body_block(p, 11, kTextSun, a.sun_sign, a.sun_rise, a.sun_set, a.sun_altitude,
                     a.sun_azimuth);
     text_right_aligned(p.x1, p.row(8), scene_text(kTextDayLength));
-    text_at(p.x2, p.row(8), format_day_length(a.sun_rise, a.sun_set, value, sizeof value));
+    text_at(p.x2, p.row(8), format_day_length(a.sun_up_hours, value, sizeof value));
 
     draw_body_block(p, 6, kTextMoon, a.moon_sign, a.moon_rise, a.moon_set, a.moon_altitude,
                     a.moon_azimuth);

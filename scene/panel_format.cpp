@@ -45,17 +45,11 @@ char* format_angle_dms(double degrees, char* buffer, std::size_t size) {
     return buffer;
 }
 
-char* format_day_length(double sun_rise, double sun_set, char* buffer, std::size_t size) {
-    if (sun_rise >= kCodeMagnitude) {
-        write_minutes(1440, buffer, size);  // the Sun stays up
-    } else if (sun_rise <= -kCodeMagnitude && sun_set <= -kCodeMagnitude) {
-        write_minutes(0, buffer, size);  // the Sun stays down
-    } else if (is_rise_set_marker(sun_rise) || is_rise_set_marker(sun_set)) {
-        write_dashes(buffer, size);
+char* format_day_length(double sun_up_hours, char* buffer, std::size_t size) {
+    if (sun_up_hours >= 0.0 && sun_up_hours <= 24.0) {
+        write_minutes(round_half_up(sun_up_hours * 60.0), buffer, size);
     } else {
-        const long long rise = round_half_up(sun_rise * 60.0);
-        const long long set = round_half_up(sun_set * 60.0);
-        write_minutes(rise > set ? rise - set : set - rise, buffer, size);
+        write_dashes(buffer, size);
     }
     return buffer;
 }

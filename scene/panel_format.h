@@ -16,10 +16,10 @@ char* format_time_hm(double hours, char* buffer, std::size_t size);
 // ("-00° 30' 00\""). "--" for a value that is not a finite angle.
 char* format_angle_dms(double degrees, char* buffer, std::size_t size);
 
-// The Sun's day length from the almanac's rise and set: 24:00 when the Sun stays up
-// (rise at or above +1e100), 00:00 when it stays down (both at or below -1e100),
-// "--" when only one of them is a marker.
-char* format_day_length(double sun_rise, double sun_set, char* buffer, std::size_t size);
+// The Sun's day length from the almanac's hours up (Almanac::sun_up_hours) rounded to
+// the minute: 24:00 when the Sun stays up, 00:00 when it stays down; "--" for a value
+// outside 0..24 or not a number.
+char* format_day_length(double sun_up_hours, char* buffer, std::size_t size);
 
 // The phase row's value: "%s, %d %%" of the phase's name and the illuminated fraction
 // as a percentage rounded half up (a fraction outside 0..1 is held to it).

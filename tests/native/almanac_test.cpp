@@ -71,7 +71,8 @@ TEST(Almanac, PolarDayAndNightAreMarkers) {
 
 // On the first day of a polar day (or night) the neighbouring day still has its
 // events; the day's own code must win, or the panel would show a stray time instead
-// of a day of 24 hours.
+// of a day of 24 hours. Only a crossing within the day itself (the Sun dipping below
+// the horizon for minutes after midnight) may take the marker's place.
 TEST(Almanac, FirstDayOfPolarDayAndNightKeepsItsMarkers) {
     for (double lat : {67.5, 68.5, 69.6, -67.5, -69.6}) {
         const Observer observer = {{lat, 15.0}, 1.0};
@@ -89,8 +90,16 @@ TEST(Almanac, FirstDayOfPolarDayAndNightKeepsItsMarkers) {
                     fresh_almanac(utc_of_local(start.year, start.month, start.day, 12.0, 1.0),
                                   observer);
                 const double marker = own.rise > 0 ? kAfterDay : kBeforeDay;
-                EXPECT_EQ(a.sun_rise, marker) << lat << " day " << day;
-                EXPECT_EQ(a.sun_set, marker) << lat << " day " << day;
+                const double d0 = days_since_j2000(day_start);
+                const double h0 = rise_set_threshold(kSun, d0);
+                for (double shown : {a.sun_rise, a.sun_set}) {
+                    if (shown == marker) continue;
+                    ASSERT_GE(shown, 0.0) << lat << " day " << day;
+                    ASSERT_LT(shown, 24.0) << lat << " day " << day;
+                    EXPECT_NEAR(apparent_altitude(kSun, d0 + shown / 24, observer.place), -h0,
+                                1e-3)
+                        << lat << " day " << day;
+                }
             }
             previous_had_events = !polar;
         }
@@ -295,6 +304,90 @@ TEST(AlmanacSweep, EndsOfTheRange) {
         EXPECT_TRUE(is_time_or_marker(a.sun_rise));
         EXPECT_TRUE(is_time_or_marker(a.moon_rise));
         EXPECT_GE(a.lunar_day_number, 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// At the edges of the polar day the Sun dips below the horizon for minutes around
+// midnight, while the iteration, at the day's midday declination, finds it up all day.
+// The Sun grazes the threshold there, so a hundredth of a degree in it moves a crossing
+// by a minute: the almanac's threshold (0.575 deg of refraction) sits that much below
+// the references' upper limb at -0 deg 34', hence the tolerance of two minutes and a half.
+TEST(Almanac, SunCrossingsAtTheEdgesOfThePolarDay) {
+    const struct {
+        const char* place;
+        double latitude, longitude, offset;
+        int month, day;
+        double set, rise;  // hours, NAN where the day has none
+        double hours_up;
+    } cases[] = {
+        {"Murmansk", 68.97, 33.08, 3.0, 5, 21, 23.0 / 60, 1 + 4.0 / 60, 24 - 41.0 / 60},
+        {"Murmansk", 68.97, 33.08, 3.0, 5, 20, 5.0 / 60, 1 + 23.0 / 60, 22.7},
+        {"Tromso", 69.65, 18.96, 2.0, 5, 18, 0.5, 50.0 / 60, 24 - 20.0 / 60},
+        {"Tromso", 69.65, 18.96, 1.0, 7, 25, 23 + 36.0 / 60, NAN, 23 + 36.0 / 60},
+    };
+    constexpr double kTolerance = 2.5 / 60;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.place << " " << c.month << "-" << c.day);
+        const Observer observer = {{c.latitude, c.longitude}, c.offset};
+        const Almanac a = fresh_almanac(utc_of_local(2026, c.month, c.day, 12.0, c.offset), observer);
+        EXPECT_NEAR(a.sun_set, c.set, kTolerance);
+        if (std::isnan(c.rise)) {
+            EXPECT_TRUE(is_rise_set_marker(a.sun_rise)) << a.sun_rise;
+        } else {
+            EXPECT_NEAR(a.sun_rise, c.rise, kTolerance);
+        }
+        EXPECT_NEAR(a.sun_up_hours, c.hours_up, 2 * kTolerance);
+        // The times found are crossings of the threshold.
+        const double d0 = days_since_j2000(local_day_start(2026, c.month, c.day, c.offset));
+        const double h0 = rise_set_threshold(kSun, d0);
+        EXPECT_NEAR(apparent_altitude(kSun, d0 + a.sun_set / 24, observer.place), -h0, 1e-3);
+    }
+}
+
+// The Sun's hours up within the day, summed over its spans, each from its ends on the
+// minute as the panel shows them: an ordinary day gives the shown set minus the shown
+// rise, a polar day 24 and a polar night 0, and a day on which the Sun sets and rises
+// again around midnight the day less the dip.
+TEST(Almanac, SunHoursUpSumEverySpanWithinTheDay) {
+    const struct {
+        double latitude, longitude, offset;
+        int month, day;
+        double hours_up;  // NAN: the shown set minus the shown rise
+    } cases[] = {
+        {55.75, 37.62, 3.0, 6, 21, NAN}, {-33.87, 151.21, 10.0, 6, 21, NAN},
+        {0.0, 0.0, 0.0, 3, 20, NAN},     {70.0, 25.0, 2.0, 6, 21, 24.0},
+        {70.0, 25.0, 2.0, 12, 21, 0.0},  {-70.0, 25.0, 2.0, 12, 21, 24.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.latitude << " " << c.month << "-" << c.day);
+        const Observer observer = {{c.latitude, c.longitude}, c.offset};
+        const Almanac a = fresh_almanac(utc_of_local(2026, c.month, c.day, 12.0, c.offset), observer);
+        if (std::isnan(c.hours_up)) {
+            const double shown = static_cast<double>(round_half_up(a.sun_set * 60) -
+                                                     round_half_up(a.sun_rise * 60)) / 60;
+            EXPECT_EQ(a.sun_up_hours, shown);
+        } else {
+            EXPECT_EQ(a.sun_up_hours, c.hours_up);
+        }
+    }
+    // Over a year at the polar circles the hours stay within the day, and wherever the
+    // panel shows a sunrise before a sunset the day is exactly their difference.
+    for (double lat : {66.0, 67.5, 68.97, 69.65, -68.0}) {
+        for (int day = 0; day < 365; day += 3) {
+            const Observer observer = {{lat, 20.0}, 1.0};
+            const Almanac a = fresh_almanac(utc_of_local(2026, 1, 1 + day, 12.0, 1.0), observer);
+            ASSERT_GE(a.sun_up_hours, 0.0) << lat << " day " << day;
+            ASSERT_LE(a.sun_up_hours, 24.0) << lat << " day " << day;
+            if (!is_rise_set_marker(a.sun_rise) && !is_rise_set_marker(a.sun_set) &&
+                a.sun_rise < a.sun_set) {
+                EXPECT_GE(a.sun_up_hours * 60 + 0.5,
+                          round_half_up(a.sun_set * 60) - round_half_up(a.sun_rise * 60));
+            }
+        }
     }
 }
 

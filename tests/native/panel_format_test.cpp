@@ -18,9 +18,9 @@ std::string dms(double v) {
     return format_angle_dms(v, b, sizeof b);
 }
 
-std::string day_length(double rise, double set) {
+std::string day_length(double hours_up) {
     char b[kPanelTextSize];
-    return format_day_length(rise, set, b, sizeof b);
+    return format_day_length(hours_up, b, sizeof b);
 }
 
 TEST(FormatTimeHm, RoundsHalfUpAndHidesMarkers) {
@@ -46,18 +46,18 @@ TEST(FormatAngleDms, DegreesMinutesSecondsWithTheSignKept) {
     for (const auto& c : cases) EXPECT_EQ(dms(c.degrees), c.text) << c.degrees;
 }
 
-TEST(FormatDayLength, FromRiseAndSet) {
+// The almanac sums the hours up (see the almanac's day-length tests); the panel
+// prints them to the minute.
+TEST(FormatDayLength, FromTheHoursUp) {
     const struct {
-        double rise, set;
+        double hours_up;
         const char* text;
     } cases[] = {
-        {5.5, 20.25, "14:45"},   {1e200, 1e200, "24:00"}, {1e200, 5.0, "24:00"},
-        {-1e200, -1e200, "00:00"}, {-1e200, 18.0, "--"},  {6.0, 1e200, "--"},
-        {20.0, 4.0, "16:00"},    {NAN, 3.0, "--"},
+        {14.75, "14:45"},   {24.0, "24:00"}, {0.0, "00:00"},   {22.7, "22:42"},
+        {23.0 + 59.5 / 60, "24:00"}, {1e200, "--"}, {-1e200, "--"}, {-0.5, "--"},
+        {24.5, "--"},      {NAN, "--"},     {INFINITY, "--"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(day_length(c.rise, c.set), c.text) << c.rise << " " << c.set;
-    }
+    for (const auto& c : cases) EXPECT_EQ(day_length(c.hours_up), c.text) << c.hours_up;
 }
 
 TEST(FormatPhase, NameAndPercentRoundedHalfUp) {

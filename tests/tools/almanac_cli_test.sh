@@ -18,7 +18,8 @@ json=$("$tool" --lat 55.75 --lon 37.62 --utc 2026-12-12T14:00:00 --offset 3 --js
 for key in moon_azimuth moon_altitude moon_rise moon_set sun_azimuth sun_altitude sun_rise \
            sun_set lunar_day_number lunar_day_text moon_sign sun_sign light illumination \
            phase_name age_days next_new_moon next_full_moon moon_north_turn moon_distance_km \
-           moon_diameter_arcmin libration_lon libration_lat earth_lit_fraction; do
+           moon_diameter_arcmin libration_lon libration_lat earth_lit_fraction lunar_eclipse \
+           next_lunar_eclipse next_lunar_eclipse_kind; do
   [[ $json == *"\"$key\": "* ]] || fail "json lacks $key"
 done
 # A waxing crescent three and a half days after the new moon of 2026-12-09.
@@ -37,6 +38,28 @@ perl -MJSON::PP -e 'local $/; my $j = decode_json(<STDIN>);
   || fail "distance, size, libration or Earth's lit fraction: $json"
 # The extra digits of the JSON style: 17 significant ones.
 [[ $json =~ \"moon_distance_km\":\ [0-9]{6}\.[0-9]{10} ]] || fail "distance digits: $json"
+
+# No eclipse on 2026-12-12; the next greatest one is the penumbral of 2027-02-20 about
+# 23:13 UTC. At the total eclipse of 2026-03-03 the kind is the same wherever one stands.
+[[ $json == *'"lunar_eclipse": "none"'* ]] || fail "no eclipse: $json"
+[[ $json == *'"next_lunar_eclipse": "2027-02-20T23:1'* ]] || fail "next eclipse: $json"
+[[ $json == *'"next_lunar_eclipse_kind": "penumbral"'* ]] || fail "next eclipse kind: $json"
+for place in "--lat 55.75 --lon 37.62" "--lat -33.87 --lon 151.21"; do
+  total=$("$tool" $place --utc 2026-03-03T11:40:00 --offset 0 --json) || fail "eclipse run"
+  [[ $total == *'"lunar_eclipse": "total"'* ]] || fail "total eclipse at $place: $total"
+  [[ $total == *'"next_lunar_eclipse": "2026-08-28T04:1'* ]] || fail "after totality: $total"
+  [[ $total == *'"next_lunar_eclipse_kind": "partial"'* ]] || fail "after totality: $total"
+done
+eclipse_text=$("$tool" --lat 55.75 --lon 37.62 --utc 2026-03-03T10:00:00 --offset 3) \
+  || fail "eclipse text run"
+[[ $eclipse_text == *"Lunar eclipse: partial"* ]] || fail "partial phase: $eclipse_text"
+[[ $eclipse_text == *"Next lunar eclipse: 2026-03-03T11:3"*" UTC, total"* ]] \
+  || fail "greatest eclipse ahead: $eclipse_text"
+
+# Murmansk, 2026-05-20: the Sun sets five minutes after midnight and rises at 01:23; it is
+# up for the rest of the day.
+murmansk=$("$tool" --lat 68.97 --lon 33.08 --utc 2026-05-20T12:00:00 --offset 3) || fail "murmansk"
+[[ $murmansk == *"day length  22:42"* ]] || fail "day length around a dip: $murmansk"
 
 # The day of a full moon shows its name, whatever the hour.
 full=$("$tool" --lat 55.75 --lon 37.62 --utc 2026-12-24T20:00:00 --offset 3) || fail "full moon run"

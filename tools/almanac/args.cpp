@@ -32,7 +32,10 @@ const char* const kAlmanacUsage =
     "\"next_full_moon\" are UTC.\n"
     "\"moon_distance_km\" (centre to centre), \"moon_diameter_arcmin\" and the optical\n"
     "libration \"libration_lon\", \"libration_lat\" are geocentric; \"earth_lit_fraction\"\n"
-    "is the lit fraction of the Earth as seen from the Moon.\n";
+    "is the lit fraction of the Earth as seen from the Moon. \"lunar_eclipse\" is none,\n"
+    "penumbral, partial or total at the instant (geocentric: the Earth's shadow on the Moon\n"
+    "itself); \"next_lunar_eclipse\" is the next greatest eclipse (UTC) and\n"
+    "\"next_lunar_eclipse_kind\" its kind then.\n";
 
 namespace {
 

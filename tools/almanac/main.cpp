@@ -75,6 +75,11 @@ std::string sign_text(int sign) {
     return std::string(label(kTextInZodiacSign)) + " " + label(kTextFirstSign + sign);
 }
 
+const char* eclipse_text(int kind) {
+    const bool known = kind >= kEclipseNone && kind <= kEclipseTotal;
+    return lunar_eclipse_name(known ? static_cast<LunarEclipseKind>(kind) : kEclipseNone);
+}
+
 void print_json(const DateRecord& utc, const Observer& observer, const Vector3& light) {
     const Almanac& a = gAlmanac;
     const double offset = observer.offset_hours;
@@ -112,6 +117,11 @@ void print_json(const DateRecord& utc, const Observer& observer, const Vector3& 
     std::printf("\"libration_lon\": %.17g, \"libration_lat\": %.17g, ", libration.longitude,
                 libration.latitude);
     std::printf("\"earth_lit_fraction\": %.17g, ", a.earth_lit_fraction);
+    const LunarEclipseEvent eclipse = next_lunar_eclipse(now);
+    std::printf("\"lunar_eclipse\": \"%s\", \"next_lunar_eclipse\": \"%s\", "
+                "\"next_lunar_eclipse_kind\": \"%s\", ",
+                eclipse_text(a.lunar_eclipse), utc_text(eclipse.greatest).c_str(),
+                lunar_eclipse_name(eclipse.kind));
     std::printf("\"light\": [%.17g, %.17g, %.17g]}\n", light.x, light.y, light.z);
 }
 
@@ -150,7 +160,7 @@ void print_panel(const AlmanacArgs& args, const DateRecord& utc, const Observer&
     char day_length[kPanelTextSize];
     print_body(kTextSun, a.sun_sign, a.sun_rise, a.sun_set, a.sun_altitude, a.sun_azimuth);
     std::printf("%12s  %s\n\n", label(kTextDayLength),
-                format_day_length(a.sun_rise, a.sun_set, day_length, sizeof day_length));
+                format_day_length(a.sun_up_hours, day_length, sizeof day_length));
     print_body(kTextMoon, a.moon_sign, a.moon_rise, a.moon_set, a.moon_altitude, a.moon_azimuth);
     std::printf("%12s  %s\n", label(kTextLunarDay),
                 a.lunar_day_number > 0 ? a.lunar_day_text : "--");
@@ -167,6 +177,10 @@ void print_panel(const AlmanacArgs& args, const DateRecord& utc, const Observer&
     std::printf("%12s  %+.2f%s lon, %+.2f%s lat (geocentric)\n", "Libration", libration.longitude,
                 "\xC2\xB0", libration.latitude, "\xC2\xB0");
     std::printf("%12s  %.0f %% lit, seen from the Moon\n", "Earth", a.earth_lit_fraction * 100.0);
+    const LunarEclipseEvent eclipse = next_lunar_eclipse(days_since_j2000(utc));
+    std::printf("\nLunar eclipse: %s\n", eclipse_text(a.lunar_eclipse));
+    std::printf("Next lunar eclipse: %s UTC, %s\n", utc_text(eclipse.greatest).c_str(),
+                lunar_eclipse_name(eclipse.kind));
 }
 
 }  // namespace
