@@ -35,7 +35,9 @@ WriteResult write_whole_file(const std::string& path, const void* bytes, DWORD s
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return kCannotCreate;
     DWORD written = 0;
-    const bool whole = WriteFile(file, bytes, size, &written, nullptr) && written == size;
+    // On the disk before it takes its name: a power cut leaves the old file or the new one.
+    const bool whole =
+        WriteFile(file, bytes, size, &written, nullptr) && written == size && FlushFileBuffers(file);
     const bool closed = CloseHandle(file) != 0;
     if (!whole || !closed) {
         DeleteFileA(part.c_str());

@@ -38,6 +38,20 @@ bool folder_taken(const std::wstring& field, std::string& folder, InstallerText&
     return false;
 }
 
+namespace {
+
+// The file's bytes pushed to the disk, so that a power cut after the rename never leaves a
+// name on a file the disk does not hold whole.
+bool flush_to_disk(const std::string& path) {
+    const HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool flushed = FlushFileBuffers(file) != 0;
+    return CloseHandle(file) != 0 && flushed;
+}
+
+}  // namespace
+
 bool unpack_image(bool log) {
     const std::string pack = gRun.install_folder + kPackName;
     const std::string image = gRun.install_folder + kImageName;
@@ -49,7 +63,7 @@ bool unpack_image(bool log) {
 #endif
     // The image takes its name only when whole, so the settings never point at half of it.
     if (ok && !gRun.cancel)
-        ok = MoveFileExA(part.c_str(), image.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        ok = flush_to_disk(part) && MoveFileExA(part.c_str(), image.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     DeleteFileA(part.c_str());
     DeleteFileA(pack.c_str());
     return ok && !gRun.cancel;
