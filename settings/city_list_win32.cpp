@@ -21,8 +21,10 @@ std::wstring shown_name(const CityList& list, int i) {
 }  // namespace
 
 void read_city_path(char (&path)[kSettingPathSize]) {
-    const SaverSettings stored = read_saver_settings();
-    std::memcpy(path, stored.szPlaces[text_block == kEnglishBlock ? 0 : 1], sizeof path);
+    // The one value, read as read_saver_settings reads it.
+    if (!read_setting(text_block == kEnglishBlock ? Setting::kPlaces00 : Setting::kPlaces01, path, sizeof path))
+        path[0] = 0;
+    path[sizeof path - 1] = 0;
 }
 
 CityFileResult load_city_list(CityList& list) {

@@ -78,8 +78,8 @@ ConfigDialogState* dialog_state(HWND hDlg);
 // Every localized text of the dialog; the hemisphere buttons from north and east.
 void apply_dialog_texts(HWND dialog, bool north, bool east);
 
-// "Language" into the language box and text_block.
-void set_language(ConfigDialogState& s);
+// The stored "Language" (read_saver_settings) into the language box and text_block.
+void set_language(ConfigDialogState& s, std::int32_t language);
 // The language box's choice: text_block, every control text, "Language" and the city list
 // of the language.
 void apply_language_choice(ConfigDialogState& s);

@@ -134,7 +134,7 @@ void start_dialog(HWND hDlg) {
     // Every write below needs the key: it is made first.
     bool saved = ensure_settings_key();
     const SaverSettings stored = read_saver_settings();
-    set_language(s);
+    set_language(s, stored.iLanguage);
     init_texts();
     s.dLatitude = stored.bLatitudeStored ? stored.dLatitude : kDialogStartLatitude;
     s.dLongitude = stored.bLongitudeStored ? stored.dLongitude : kDialogStartLongitude;
@@ -246,8 +246,7 @@ INT_PTR config_dialog_proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM) {
     }
 }
 
-void set_language(ConfigDialogState& s) {
-    const std::int32_t language = read_language_setting();
+void set_language(ConfigDialogState& s, std::int32_t language) {
     HWND box = GetDlgItem(s.hDlg, IDC_LANGUAGE);
     SendMessageW(box, CB_RESETCONTENT, 0, 0);
     SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"English"));

@@ -126,13 +126,15 @@ SaverSettings read_saver_settings() {
         read_setting(sw.value, &sw.byte, 1);
     }
     // A stored place outside the globe or not a number counts as missing.
-    s.bLatitudeStored = read_setting(Setting::kLatitude, &s.dLatitude, 8) && latitude_in_range(s.dLatitude);
+    s.bLatitudeStored =
+        read_setting(Setting::kLatitude, &s.dLatitude, sizeof s.dLatitude) && latitude_in_range(s.dLatitude);
     if (!s.bLatitudeStored) s.dLatitude = 0.0;
-    s.bLongitudeStored = read_setting(Setting::kLongitude, &s.dLongitude, 8) && longitude_in_range(s.dLongitude);
+    s.bLongitudeStored =
+        read_setting(Setting::kLongitude, &s.dLongitude, sizeof s.dLongitude) && longitude_in_range(s.dLongitude);
     if (!s.bLongitudeStored) s.dLongitude = 0.0;
-    s.iCityCurrentEn = s.iCityCurrentRu = -1;
-    if (!read_setting(Setting::kCityCurrentEn, &s.iCityCurrentEn, 4)) s.iCityCurrentEn = -1;
-    if (!read_setting(Setting::kCityCurrentRu, &s.iCityCurrentRu, 4)) s.iCityCurrentRu = -1;
+    s.iCityCurrentEn = s.iCityCurrentRu = -1;  // a failed read leaves them
+    read_setting(Setting::kCityCurrentEn, &s.iCityCurrentEn, sizeof s.iCityCurrentEn);
+    read_setting(Setting::kCityCurrentRu, &s.iCityCurrentRu, sizeof s.iCityCurrentRu);
     // City paths are read whatever their type; a texture path must be text, else
     // "null" opens nothing and the Moon is drawn untextured.
     read_path(Setting::kPlaces00, false, "", s.szPlaces[0]);
