@@ -245,8 +245,9 @@ void fill_almanac(DateRecord now, const Observer& observer) {
     gAlmanac.moon_libration_lat = libration.latitude;
     gAlmanac.moon_diameter = moon_apparent_diameter(
         topocentric_distance_from(distance_from_parallax(parallax), moon_hor.altitude));
-    gAlmanac.lunar_eclipse =
-        lunar_eclipse_kind_from(moon, parallax, sun_lambda, sun.distance);
+    const LunarEclipse eclipse = lunar_eclipse_from(moon, parallax, sun_lambda, sun.distance, d);
+    gAlmanac.lunar_eclipse = eclipse.kind;
+    gAlmanac.moon_shadow = moon_shadow_on_screen(eclipse, turn.parallactic_angle);
 
     gInstantCache.valid = true;
     gInstantCache.now = instant;

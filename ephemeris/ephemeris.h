@@ -279,6 +279,16 @@ struct LunarEclipse {
     double moon_radius;     // the Moon's geocentric semi-diameter, degrees
 };
 LunarEclipse lunar_eclipse_at(double d);
+// The Earth's shadow on the observer's screen, in the Moon's radii: where its centre lies
+// from the Moon's centre, which way (degrees counter-clockwise from screen-up, the frame
+// of the light and of north_turn) and its two radii. All 0 when there is no eclipse.
+struct MoonShadow {
+    double offset;
+    double turn;
+    double umbra;
+    double penumbra;
+};
+MoonShadow moon_shadow_on_screen(const LunarEclipse& e, double parallactic_angle);
 // The first greatest eclipse (least separation; penumbral ones included) after the
 // instant, and its kind then. Dozens of series evaluations: not for every frame.
 // NaN and kEclipseNone if none turns up within two years, which cannot happen.
@@ -318,6 +328,7 @@ struct Almanac {
     double sun_up_hours;      // hours the Sun is up within the local day, 0..24, each span
                               // from its ends on the minute (an ordinary day: set - rise)
     int lunar_eclipse;        // LunarEclipseKind at the instant
+    MoonShadow moon_shadow;   // the shadow on the screen while it lasts
 };
 
 extern Almanac gAlmanac;  // zero until the first update

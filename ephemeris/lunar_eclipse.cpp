@@ -90,36 +90,60 @@ double least_separation(double a, double b) {
     return 0.5 * (a + b);
 }
 
+// The position angle of the Moon's centre seen from the shadow's centre, on the sky of
+// date: both places with the same nutation and obliquity.
+double shadow_position_angle(const EclipticPlace& moon, double sun_lambda, double d) {
+    const double nutation = nutation_in_longitude(d) / 3600.0;
+    const double epsilon = true_obliquity(d);
+    const EquatorialPlace m = ecliptic_to_equatorial(moon.lambda + nutation, moon.beta, epsilon);
+    const EquatorialPlace s = ecliptic_to_equatorial(sun_lambda + 180.0 + nutation, 0.0, epsilon);
+    const double da = (m.alpha - s.alpha) * kRadPerDeg;
+    const double dm = m.delta * kRadPerDeg, ds = s.delta * kRadPerDeg;
+    return reduce_degrees(
+        std::atan2(std::cos(dm) * std::sin(da),
+                   std::sin(dm) * std::cos(ds) - std::cos(dm) * std::sin(ds) * std::cos(da)) *
+        kDegPerRad);
+}
+
+LunarEclipse eclipse_of(const ShadowGeometry& g) {
+    LunarEclipse e;
+    e.kind = kind_of(g);
+    e.separation = g.separation;
+    e.position_angle = 0.0;
+    e.umbra_radius = g.umbra;
+    e.penumbra_radius = g.penumbra;
+    e.moon_radius = g.moon;
+    return e;
+}
+
 }  // namespace
 
-LunarEclipseKind lunar_eclipse_kind_from(const EclipticPlace& moon, double moon_parallax_deg,
-                                         double sun_lambda, double sun_distance_au) {
-    return kind_of(shadow_from(moon, moon_parallax_deg, sun_lambda, sun_distance_au));
+LunarEclipse lunar_eclipse_from(const EclipticPlace& moon, double moon_parallax_deg,
+                                double sun_lambda, double sun_distance_au, double d) {
+    LunarEclipse e = eclipse_of(shadow_from(moon, moon_parallax_deg, sun_lambda, sun_distance_au));
+    if (e.kind != kEclipseNone) e.position_angle = shadow_position_angle(moon, sun_lambda, d);
+    return e;
 }
 
 LunarEclipse lunar_eclipse_at(double d) {
     const EclipticPlace moon = moon_ecliptic_place(d);
     const SunPlace sun = sun_place(d);
-    const ShadowGeometry g = shadow_from(moon, moon_parallax(d), sun.lambda, sun.distance);
-    LunarEclipse e;
-    e.kind = kind_of(g);
-    e.separation = g.separation;
-    e.umbra_radius = g.umbra;
-    e.penumbra_radius = g.penumbra;
-    e.moon_radius = g.moon;
-
-    // The direction on the sky of date: both places with the same nutation and obliquity.
-    const double nutation = nutation_in_longitude(d) / 3600.0;
-    const double epsilon = true_obliquity(d);
-    const EquatorialPlace m = ecliptic_to_equatorial(moon.lambda + nutation, moon.beta, epsilon);
-    const EquatorialPlace s = ecliptic_to_equatorial(sun.lambda + 180.0 + nutation, 0.0, epsilon);
-    const double da = (m.alpha - s.alpha) * kRadPerDeg;
-    const double dm = m.delta * kRadPerDeg, ds = s.delta * kRadPerDeg;
-    e.position_angle = reduce_degrees(
-        std::atan2(std::cos(dm) * std::sin(da),
-                   std::sin(dm) * std::cos(ds) - std::cos(dm) * std::sin(ds) * std::cos(da)) *
-        kDegPerRad);
+    LunarEclipse e = eclipse_of(shadow_from(moon, moon_parallax(d), sun.lambda, sun.distance));
+    e.position_angle = shadow_position_angle(moon, sun.lambda, d);
     return e;
+}
+
+MoonShadow moon_shadow_on_screen(const LunarEclipse& e, double parallactic_angle) {
+    MoonShadow s = {};
+    if (e.kind == kEclipseNone || !(e.moon_radius > 0)) return s;
+    s.offset = e.separation / e.moon_radius;
+    // The shadow's centre lies opposite the Moon's centre seen from it; a position angle
+    // is turned onto the screen (up = the zenith) by the parallactic angle, as the Moon's
+    // axis is.
+    s.turn = wrap_degrees_180(e.position_angle + 180.0 - parallactic_angle);
+    s.umbra = e.umbra_radius / e.moon_radius;
+    s.penumbra = e.penumbra_radius / e.moon_radius;
+    return s;
 }
 
 LunarEclipseEvent next_lunar_eclipse(double after) {

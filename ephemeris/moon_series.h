@@ -41,6 +41,7 @@ Libration topocentric_libration_from(const Libration& geocentric, const MoonOrie
 // From the Earth's centre in km by the parallax, and from the observer with the altitude.
 double distance_from_parallax(double parallax);
 double topocentric_distance_from(double distance_km, double altitude);
-// The lunar eclipse's kind from the places the almanac has already computed.
-LunarEclipseKind lunar_eclipse_kind_from(const EclipticPlace& moon, double moon_parallax_deg,
-                                         double sun_lambda, double sun_distance_au);
+// The lunar eclipse at instant d from the places the almanac has already computed; the
+// position angle only while there is one (0 otherwise).
+LunarEclipse lunar_eclipse_from(const EclipticPlace& moon, double moon_parallax_deg,
+                                double sun_lambda, double sun_distance_au, double d);

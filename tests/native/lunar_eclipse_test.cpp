@@ -92,6 +92,49 @@ TEST(LunarEclipse, OffsetFromTheShadowsCentre) {
     EXPECT_NEAR(at.moon_radius, 0.26, 0.02);
 }
 
+// The shadow on the observer's screen: its centre where the antisolar point lies from the
+// geocentric Moon in the observer's sky (x along the horizon towards the west, which is
+// screen-right for someone facing the Moon, y towards the zenith), at a distance of the
+// separation in the Moon's radii. Sydney sees the 2026-03-03 eclipse high in the night
+// sky; before and after greatest the shadow lies on opposite sides of the Moon.
+TEST(LunarEclipse, ShadowOnTheObserversScreen) {
+    const ObserverPlace sydney = {-33.87, 151.21};
+    const double greatest = day_count(2026, 3, 3, 11, 33, 40);
+    for (double hours : {-1.0, -0.5, 0.5, 1.0}) {
+        const double d = greatest + hours / 24;
+        SCOPED_TRACE(testing::Message() << hours << " h from greatest");
+        const DateRecord utc = [&] { DateRecord r = {}; date_from_days(d, r); return r; }();
+        update_almanac_at(utc, {sydney, 11.0});
+        const MoonShadow& shadow = gAlmanac.moon_shadow;
+        ASSERT_NE(gAlmanac.lunar_eclipse, kEclipseNone);
+
+        const double theta = sidereal_time_at(d) * 15.0 + sydney.dLongitude;
+        const double sun_lambda = sun_longitude(d);
+        const EquatorialPlace moon_eq = apparent_place(moon_longitude(d), moon_latitude(d), d);
+        const EquatorialPlace anti_eq = apparent_place(sun_lambda + 180.0, 0.0, d);
+        const HorizontalPlace moon = equatorial_to_horizontal(moon_eq.alpha, moon_eq.delta, theta, sydney);
+        const HorizontalPlace anti = equatorial_to_horizontal(anti_eq.alpha, anti_eq.delta, theta, sydney);
+        double daz = anti.azimuth - moon.azimuth;
+        daz -= 360.0 * std::floor(daz / 360.0 + 0.5);
+        const double x = daz * std::cos(moon.altitude * 3.14159265358979 / 180);
+        const double y = anti.altitude - moon.altitude;
+        const double expected_turn = std::atan2(-x, y) * 180 / 3.14159265358979;
+        double off = shadow.turn - expected_turn;
+        off -= 360.0 * std::floor(off / 360.0 + 0.5);
+        EXPECT_NEAR(off, 0.0, 2.0);
+        const LunarEclipse e = lunar_eclipse_at(d);
+        EXPECT_NEAR(shadow.offset, std::hypot(x, y) / e.moon_radius, 0.05);
+        EXPECT_NEAR(shadow.umbra, e.umbra_radius / e.moon_radius, 1e-9);
+        EXPECT_NEAR(shadow.penumbra, e.penumbra_radius / e.moon_radius, 1e-9);
+    }
+    // Well away from any eclipse there is no shadow.
+    DateRecord away = {};
+    date_from_days(greatest + 5, away);
+    update_almanac_at(away, {sydney, 11.0});
+    EXPECT_EQ(gAlmanac.moon_shadow.offset, 0.0);
+    EXPECT_EQ(gAlmanac.moon_shadow.umbra, 0.0);
+}
+
 TEST(LunarEclipse, Names) {
     EXPECT_STREQ(lunar_eclipse_name(kEclipseNone), "none");
     EXPECT_STREQ(lunar_eclipse_name(kEclipsePenumbral), "penumbral");
