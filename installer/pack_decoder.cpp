@@ -340,6 +340,10 @@ void reconstruct_image(const unsigned char* pDecoded, int iWidth, int iHeight, u
 
 // ------------------------------------------------------------------ unpacking
 
+int pack_bitmap_width(int iWidth, int iHeight) {
+    return iWidth == 2 * iHeight ? iWidth : 2 * iWidth;
+}
+
 PackStatus unpack_texture_bytes(const unsigned char* pPack, std::size_t nPack, std::vector<unsigned char>& aBitmap,
                                 std::FILE* pLog) {
     aBitmap.clear();
@@ -406,11 +410,11 @@ PackStatus unpack_texture_bytes(const unsigned char* pPack, std::size_t nPack, s
     std::vector<unsigned char> image(static_cast<std::size_t>(nPixels), 0);
     reconstruct_image(decoded.get(), w, h, image.data());
 
-    const std::size_t rowOut = 2 * static_cast<std::size_t>(w);
+    const std::size_t rowOut = static_cast<std::size_t>(pack_bitmap_width(w, h));
     aBitmap.assign(kPackHeaderSize + rowOut * h, 255);
     std::memcpy(aBitmap.data(), pPack, kPackHeaderSize);
     write_u32(&aBitmap[10], kPackHeaderSize);
-    write_u32(&aBitmap[18], static_cast<uint32_t>(2 * w));
+    write_u32(&aBitmap[18], static_cast<uint32_t>(rowOut));
     write_u32(&aBitmap[22], static_cast<uint32_t>(h));
     for (int r = 0; r < h; ++r)
         std::memcpy(&aBitmap[kPackHeaderSize + rowOut * r], &image[static_cast<std::size_t>(r) * w], w);

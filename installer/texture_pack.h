@@ -5,7 +5,9 @@
 // Stream: "PPM", CRC-16/XMODEM of the decoded bytes (16 bits), the decoded length (32 bits,
 // both little-endian), the first decoded byte, then range-coder bytes. The decoded bytes are
 // the transformed image cut into 16 x 16 blocks; unpacking places the blocks, applies the
-// inverse steps, widens every row to 2W with white and writes the bitmap.
+// inverse steps and writes the bitmap. An image twice as wide as high is the whole map
+// (near side on the left, far side on the right) and is written as it is; any other is the
+// near side alone, and every row is widened to 2W with white.
 //
 // The decoder writes its progress and result lines to a log stream (standard output in the
 // installer, which does not show it). A refusal is one line "Refused   : <why>".
@@ -81,6 +83,10 @@ void inverse_step(unsigned char* pImage, int iWidth, int w, int h);
 // The whole reconstruction: blocks, then the steps on W/32 x H/32, W/16 x H/16 and four
 // times on the whole image.
 void reconstruct_image(const unsigned char* pDecoded, int iWidth, int iHeight, unsigned char* pImage);
+
+// The width of the unpacked bitmap for a W x H pack image: W for the whole map (W = 2H),
+// otherwise 2W.
+int pack_bitmap_width(int iWidth, int iHeight);
 
 // Unpacks a pack held in memory into the bytes of the bitmap file. Nothing is produced on a
 // refusal.

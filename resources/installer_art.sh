@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Draws the installer's pictures from the Moon's near side (moon_1024x1024_source.pgm, a grey
-# negative): setup_picture.bmp (the welcome dialog's 90 x 90 picture, 24 bits: the Moon over
+# Draws the installer's pictures from the Moon's near side (the left half of
+# moon_2048x1024_source.pgm, a grey negative): setup_picture.bmp (the welcome dialog's 90 x 90 picture, 24 bits: the Moon over
 # the saver's sky with a few stars), setup.ico (the program's icon: the Moon above a down
 # arrow) and setup_progress.ico (the progress dialog's icon: the Moon beside a box), at 16,
 # 32 and 48 pixels. Needs ImageMagick; run from anywhere.
@@ -10,7 +10,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf -- "$tmp"' EXIT
 
 # The disc: the map made positive, cut round and darkened toward its edge.
-convert "$here/moon_1024x1024_source.pgm" -negate -resize 192x192 -auto-level -level 0%,75% \
+convert "$here/moon_2048x1024_source.pgm" -crop 1024x1024+0+0 +repage -negate -resize 192x192 -auto-level -level 0%,75% \
   -fill '#f0e6d0' -colorize 20% "$tmp/face.png"
 convert -size 192x192 radial-gradient:white-'#9a9a9a' "$tmp/limb.png"
 convert -size 192x192 xc:black -fill white -draw 'circle 96,96 96,4' "$tmp/round.png"

@@ -89,25 +89,37 @@ std::vector<unsigned char> unpack(const std::vector<unsigned char>& pack, std::s
     return bmp;
 }
 
+// A square image is the near side alone, widened with white; one twice as wide as high is
+// the whole map and is written as it is.
 TEST(PackEncode, PgmTopRowBecomesTheLastStoredRow) {
-    GreyImage image;
-    image.iWidth = 64;
-    image.iHeight = 32;
-    image.aPixels.assign(64 * 32, 200);
-    for (int c = 0; c < 64; ++c) image.aPixels[c] = 16;  // the PGM's top row (north)
-    std::vector<unsigned char> pack;
-    std::string error;
-    ASSERT_TRUE(encode_pack(image, pack, error)) << error;
-    EXPECT_EQ(pack[0], 'B');
-    EXPECT_EQ(pack[18] | pack[19] << 8, 64);
-    EXPECT_EQ(pack[22] | pack[23] << 8, 32);
-    EXPECT_EQ(pack[2] | pack[3] << 8 | pack[4] << 16, 54 + 1024 + 64 * 32) << "file size as the shipped pack counts it";
-    const std::vector<unsigned char> bmp = unpack(pack);
-    ASSERT_EQ(bmp.size(), 54u + 128 * 32);
-    const std::size_t lastRow = 54 + 128 * 31, firstRow = 54;
-    EXPECT_NEAR(bmp[lastRow + 10], 16, 8);
-    EXPECT_NEAR(bmp[firstRow + 10], 200, 8);
-    EXPECT_EQ(bmp[lastRow + 64], 255) << "the widened half";
+    const struct {
+        int w, h, bitmap_width;
+    } cases[] = {{32, 32, 64}, {64, 32, 64}, {64, 64, 128}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        GreyImage image;
+        image.iWidth = c.w;
+        image.iHeight = c.h;
+        image.aPixels.assign(static_cast<std::size_t>(c.w) * c.h, 200);
+        for (int x = 0; x < c.w; ++x) image.aPixels[x] = 16;  // the PGM's top row (north)
+        std::vector<unsigned char> pack;
+        std::string error;
+        ASSERT_TRUE(encode_pack(image, pack, error)) << error;
+        EXPECT_EQ(pack[0], 'B');
+        EXPECT_EQ(pack[18] | pack[19] << 8, c.w);
+        EXPECT_EQ(pack[22] | pack[23] << 8, c.h);
+        EXPECT_EQ(pack[2] | pack[3] << 8 | pack[4] << 16, 54 + 1024 + c.w * c.h)
+            << "file size as the shipped pack counts it";
+        EXPECT_EQ(pack_bitmap_width(c.w, c.h), c.bitmap_width);
+        const std::vector<unsigned char> bmp = unpack(pack);
+        ASSERT_EQ(bmp.size(), 54u + static_cast<std::size_t>(c.bitmap_width) * c.h);
+        EXPECT_EQ(bmp[18] | bmp[19] << 8, c.bitmap_width);
+        const std::size_t lastRow = 54 + static_cast<std::size_t>(c.bitmap_width) * (c.h - 1), firstRow = 54;
+        EXPECT_NEAR(bmp[lastRow + 10], 16, 8);
+        EXPECT_NEAR(bmp[firstRow + 10], 200, 8);
+        EXPECT_NEAR(bmp[lastRow + c.bitmap_width - 1], c.bitmap_width == c.w ? 16 : 255, 8)
+            << "the widened half is white; the whole map keeps its own last column";
+    }
 }
 
 TEST(PackEncode, PadsStreamsThatCompressBeyondTwentyToOne) {

@@ -164,43 +164,39 @@ TEST(PackMoon, UnpacksToItsSourceImage) {
     ASSERT_EQ(unpack_texture_bytes(moon_pack().data(), moon_pack().size(), bmp, log), kPackOk);
     const std::string text = read_log(log);
     EXPECT_NE(text.find("CRC       : OK\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Extracted : 1048576\n"), std::string::npos);
+    EXPECT_NE(text.find("Extracted : 2097152\n"), std::string::npos);
 
-    // The pack's header, three fields replaced: stale sizes stay as the scene expects them.
+    // The pack's header, its offset and sizes set: the whole map is written as it is.
     ASSERT_EQ(bmp.size(), 2097206u);
     EXPECT_EQ(0, std::memcmp(bmp.data(), moon_pack().data(), 2 + 4));
-    EXPECT_EQ(u32(bmp, 2), 1049654u);
     EXPECT_EQ(u32(bmp, 10), 54u);
     EXPECT_EQ(u32(bmp, 18), 2048u);
     EXPECT_EQ(u32(bmp, 22), 1024u);
-    EXPECT_EQ(u32(bmp, 34), 1048576u);
+    EXPECT_EQ(u32(bmp, 34), 2097152u);
     EXPECT_EQ(0, std::memcmp(bmp.data() + 26, moon_pack().data() + 26, 8)) << "planes, bits, compression";
     EXPECT_EQ(0, std::memcmp(bmp.data() + 38, moon_pack().data() + 38, 16)) << "resolutions, colours";
 
     // The source is a PGM, top row first; the bitmap stores the bottom row first.
-    const std::vector<unsigned char> pgm = read_file(kResources + "/moon_1024x1024_source.pgm");
-    const char header[] = "P5\n1024 1024\n255\n";
-    ASSERT_EQ(pgm.size(), sizeof header - 1 + 1048576u);
+    const std::vector<unsigned char> pgm = read_file(kResources + "/moon_2048x1024_source.pgm");
+    const char header[] = "P5\n2048 1024\n255\n";
+    ASSERT_EQ(pgm.size(), sizeof header - 1 + 2097152u);
     ASSERT_EQ(0, std::memcmp(pgm.data(), header, sizeof header - 1));
     const unsigned char* source = pgm.data() + sizeof header - 1;
     double squared = 0;
     int largest = 0;
-    bool rightHalfWhite = true;
     for (int r = 0; r < 1024; ++r) {
         const unsigned char* row = &bmp[54 + 2048 * static_cast<std::size_t>(r)];
-        const unsigned char* src = source + 1024 * static_cast<std::size_t>(1023 - r);
-        for (int c = 0; c < 1024; ++c) {
+        const unsigned char* src = source + 2048 * static_cast<std::size_t>(1023 - r);
+        for (int c = 0; c < 2048; ++c) {
             const int d = std::abs(row[c] - src[c]);
             squared += d * d;
             largest = std::max(largest, d);
-            rightHalfWhite = rightHalfWhite && row[1024 + c] == 255;
         }
     }
-    const double psnr = 10 * std::log10(255.0 * 255.0 / (squared / 1048576));
+    const double psnr = 10 * std::log10(255.0 * 255.0 / (squared / 2097152));
     std::printf("moon pack against its source: PSNR %.2f dB, maximum error %d\n", psnr, largest);
     EXPECT_GE(psnr, 35.0);
     EXPECT_LE(largest, 40);
-    EXPECT_TRUE(rightHalfWhite);
 }
 
 // Every lie a pack can tell about its sizes is refused before a buffer is trusted, and
@@ -243,8 +239,8 @@ TEST(PackMoon, RefusesDamagedAndLyingPacks) {
         {"stream header cut", truncated(54 + 9), kPackShortStream},
         {"stream longer than 2 W H", sized(32, 32), kPackStreamTooLong},
         {"declared length 0", edited(declaredAt, 0), kPackZeroLength},
-        {"declared length below W H", edited(declaredAt, 1048575), kPackLengthTooSmall},
-        {"declared length above 2 W H", edited(declaredAt, 2097153), kPackLengthTooLarge},
+        {"declared length below W H", edited(declaredAt, 2097151), kPackLengthTooSmall},
+        {"declared length above 2 W H", edited(declaredAt, 4194305), kPackLengthTooLarge},
         {"declared length above 20 x stream", truncated(54 + 50000), kPackLengthTooLarge},
         {"check value wrong", badCheck, kPackCheckMismatch},
     };

@@ -6,12 +6,15 @@ Clementine mosaic, public domain): an equirectangular map of 4096 x 2048 pixels,
 longitude 0 at the centre column, east to the right.
 
 Steps (ImageMagick decodes and scales; this script writes the bitmap itself):
-  1. Crop the near side, lunar longitudes -90 to +90 with all latitudes: columns 1024 to
-     3071, all 2048 rows. North stays up and east right, as seen from the Earth.
-  2. Grey (Rec. 709 luma) and 2:1 box average to 1024 x 1024.
+  1. The whole map rolled 1024 columns to the left, so that it starts at longitude -90:
+     the near side (-90 to +90, north up and east right as seen from the Earth) fills the
+     left half and the far side the right half. The globe's libration shows up to about
+     ten degrees of the far side beyond either limb.
+  2. Grey (Rec. 709 luma) and 2:1 box average to 2048 x 1024.
   3. The negative (255 - brightness) is the source of the pack:
-     resources/moon_1024x1024_source.pgm, packed by `corvelle-pack encode` into
-     resources/moon_1024x1024.pack.
+     resources/moon_2048x1024_source.pgm, packed by `corvelle-pack encode` into
+     resources/moon_1024x1024.pack (the name the installer has always carried; a pack
+     twice as wide as high holds the whole map and is unpacked as it is).
   4. The preview texture resources/moon_256x128.bmp: the positive near side box-averaged to
      128 x 128 in the left half, 255 in the right half; 8 bits per pixel with the identity
      grey colour table (pixel offset 1078), bottom row first, and two bytes after the pixels
@@ -39,6 +42,14 @@ def near_side_grey(moon_map, size, out_pgm):
     subprocess.run(["convert", moon_map, "-crop", "2048x2048+1024+0", "+repage",
                     "-colorspace", "Gray", "-depth", "8",
                     "-filter", "Box", "-resize", "%dx%d!" % (size, size),
+                    "-depth", "8", "pgm:" + out_pgm], check=True)
+
+
+def whole_map_grey(moon_map, height, out_pgm):
+    """The whole map from longitude -90 on, 2 height x height grey PGM (top row first)."""
+    subprocess.run(["convert", moon_map, "-roll", "-1024+0",
+                    "-colorspace", "Gray", "-depth", "8",
+                    "-filter", "Box", "-resize", "%dx%d!" % (2 * height, height),
                     "-depth", "8", "pgm:" + out_pgm], check=True)
 
 
@@ -92,10 +103,11 @@ def main():
         sys.exit("no Moon map at %s: apt-get install stellarium-data" % args.map)
 
     with tempfile.TemporaryDirectory() as tmp:
-        big = os.path.join(tmp, "near_1024.pgm")
-        near_side_grey(args.map, 1024, big)
+        big = os.path.join(tmp, "whole_2048.pgm")
+        whole_map_grey(args.map, 1024, big)
         w, h, grey = read_pgm(big)
-        source = os.path.join(RESOURCES, "moon_1024x1024_source.pgm")
+        assert (w, h) == (2048, 1024)
+        source = os.path.join(RESOURCES, "moon_2048x1024_source.pgm")
         write_pgm(source, w, h, bytes(255 - v for v in grey))
         subprocess.run([args.pack_tool, "encode", source,
                         os.path.join(RESOURCES, "moon_1024x1024.pack")], check=True)
