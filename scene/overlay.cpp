@@ -128,6 +128,16 @@ void draw_panel(const PanelColumns& p) {
     text_right_aligned(p.x1, p.row(2), scene_text(kTextPhase));
     text_at(p.x2, p.row(2), format_phase(scene_text(kTextFirstPhase + a.moon_phase),
                                          a.moon_illumination, phase, sizeof phase));
+
+    // While the Moon is in the Earth's shadow, the eclipse's phase on the line above the Sun.
+    if (a.lunar_eclipse >= kEclipsePenumbral && a.lunar_eclipse <= kEclipseTotal) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%s: %s", scene_text(kTextLunarEclipse),
+                      scene_text(kTextFirstEclipseKind + a.lunar_eclipse - kEclipsePenumbral));
+        select_text_font(gScene.hBoldFont);
+        text_at(1.0, p.row(12), line);
+        select_text_font(gScene.hRegularFont);
+    }
 }
 
 void draw_coordinates(double lh) {

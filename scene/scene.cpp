@@ -85,7 +85,7 @@ BOOL scene_frame(HWND) {
     glPopMatrix();
 
     if (s.bShowStars & 1) draw_stars();
-    if (s.pQuadric != nullptr) draw_moon(light_position, a.moon_north_turn);
+    if (s.pQuadric != nullptr) draw_moon(light_position, a);
     glFlush();
     return TRUE;
 }

@@ -4,6 +4,7 @@
 // nearer the viewer (overlay at 100, Moon centre at 2, stars at -200, flare at -190).
 #pragma once
 
+#include "globe_view.h"
 #include "scene_rules.h"
 #include "settings_store.h"
 #include "texture_image.h"
@@ -61,6 +62,16 @@ struct TextAtlas {
     GLboolean texture_was_on;
 };
 
+struct Almanac;
+
+// The inputs the globe's vertex colours were made from; they are made again when one moves.
+struct GlobeKey {
+    bool valid;
+    double north_turn, libration_lon, libration_lat;
+    bool fade_limb;
+    ShadowDisc shadow;
+};
+
 // A sphere of a star's core, compiled once into a display list.
 struct CachedSphere {
     double radius;
@@ -94,7 +105,10 @@ struct SceneState {
     StarField stars;
     bool bStarsStepWithFrame;  // the star timer was refused
     GLUquadricObj* pQuadric;
-    GLuint uMoonList, uRingList;  // the globe and the glow ring, compiled on first use
+    GLuint uRingList;             // the glow ring, compiled on first use
+    SphereMesh moonMesh;          // the globe's sphere, made on first use
+    GlobeKey moonColoursKey;      // what the globe's vertex colours were made from
+    std::vector<float> afMoonColours;
     StackSpan ringStacks;         // the ring's stacks that can show; the rest stay clipped
     std::vector<CachedSphere> aSphereCache;  // newest first
     std::vector<TextImage> aTextImages;      // recent strings, oldest first
@@ -140,9 +154,12 @@ void build_textures();
 // ---- globe (globe.cpp)
 constexpr int kRingSlices = 128, kRingStacks = 32;
 void setup_light();
-// north_turn: degrees counter-clockwise from screen-up to lunar north (textured, full
-// screen only).
-void draw_moon(const GLfloat light_position[4], double north_turn);
+// The Moon as the almanac has it now: lit from light_position, turned by north_turn and the
+// libration (textured, full screen only), sized by its diameter, its night side in
+// earthlight and the Earth's shadow on it in an eclipse.
+void draw_moon(const GLfloat light_position[4], const Almanac& almanac);
+// The globe alone, at the Moon's centre (the current matrix), in the current blending.
+void draw_globe(const GLfloat light_position[4], const Almanac& almanac);
 
 // ---- stars (stars.cpp)
 void setup_stars();

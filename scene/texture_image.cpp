@@ -127,40 +127,6 @@ void resample_bilinear(double dFactor, std::vector<unsigned char>& aImage, int& 
     iHeight = h;
 }
 
-std::vector<unsigned char> make_limb_mask(int iWidth, int iHeight) {
-    if (iWidth < 1 || iHeight < 1) return {};
-    std::vector<unsigned char> mask(static_cast<std::size_t>(iWidth) * static_cast<std::size_t>(iHeight), 0);
-    const int halfWidth = iWidth / 2;
-    if (halfWidth == 0) return mask;  // no hemisphere to mask: nothing shows
-    const double R = iWidth * 0.25, h = iHeight * 0.5;
-    // a depends only on the column and b only on the row; -1 marks a negative root argument.
-    std::vector<double> a(iWidth), b(iHeight);
-    for (int x = 0; x < iWidth; ++x) {
-        const double e = x % halfWidth;
-        const double arg = R * R - (e - R) * (e - R);
-        a[x] = arg < 0 ? -1 : std::sqrt(arg);
-    }
-    for (int y = 0; y < iHeight; ++y) {
-        const double arg = R * R - (y - h) * (y - h);
-        b[y] = arg < 0 ? -1 : std::sqrt(arg);
-    }
-    for (int y = 0; y < iHeight; ++y) {
-        if (b[y] < 0) continue;
-        unsigned char* row = &mask[static_cast<std::size_t>(y) * iWidth];
-        for (int x = 0; x < iWidth; ++x) {
-            if (a[x] < 0) continue;
-            const double t = (a[x] + b[y]) / (2 * R);
-            if (t > 0.8) {
-                row[x] = 255;
-            } else {
-                const double ramp = 2.5 * t - 1;
-                row[x] = ramp < 0 ? 0 : static_cast<unsigned char>(std::trunc(255 * ramp));
-            }
-        }
-    }
-    return mask;
-}
-
 std::vector<unsigned char> make_ring_alpha(int nRows) {
     if (nRows < 1) return {};
     std::vector<unsigned char> alpha(nRows);
@@ -237,13 +203,14 @@ void build_texture_images(const char* szPath, bool bPreview, TextureImages& out)
     if (pixels > 0) {
         out.iMoonWidth = width;
         out.iMoonHeight = height;
-        const std::vector<unsigned char> mask = make_limb_mask(width, height);
+        // The limb's fade belongs to the disc as seen, not to the map: every texel read is
+        // opaque and the globe fades towards its limb.
         out.aMoon.assign(static_cast<std::size_t>(width) * height * 4, 0);  // unread texels: transparent
         for (long p = 0; p < pixels; ++p) {
             const unsigned char v = bPreview ? grey[p] : static_cast<unsigned char>(255 - grey[p]);
             unsigned char* px = &out.aMoon[static_cast<std::size_t>(p) * 4];
             px[0] = px[1] = px[2] = v;
-            px[3] = mask[p];
+            px[3] = 255;
         }
         out.iMoonPixels = static_cast<int>(pixels);
     }

@@ -1,6 +1,6 @@
 // The scene's texture images, before OpenGL sees them: the Moon's bitmap file read and
-// checked, halved for full screen, given its limb mask and turned into RGBA; the glow ring
-// and the flare glow computed. Portable: the upload (four texture names, level 0, linear
+// checked, halved for full screen and turned into RGBA (opaque: the globe fades its own
+// limb); the glow ring and the flare glow computed. Portable: the upload (four texture names, level 0, linear
 // filters) lives with the scene's OpenGL code and takes the TextureImages record as it is.
 //
 // Bitmap files: 8 bits per pixel, one byte is one grey level, rows bottom first, exactly
@@ -57,9 +57,8 @@ BmpInfo bmp_info_fields(const unsigned char* aInfo);
 // is not positive or the image holds fewer than width x height bytes.
 void resample_bilinear(double dFactor, std::vector<unsigned char>& aImage, int& iWidth, int& iHeight);
 
-// Alpha planes. The limb mask is width x height; the ring and the flare glow have one value
-// per row (every column of a row is the same).
-std::vector<unsigned char> make_limb_mask(int iWidth, int iHeight);
+// Alpha planes of the ring and the flare glow: one value per row (every column of a row is
+// the same).
 std::vector<unsigned char> make_ring_alpha(int nRows);
 std::vector<unsigned char> make_glow_alpha(int nRows);
 
@@ -92,6 +91,6 @@ struct TextureImages {
 };
 
 // The Moon from the bitmap at szPath (full screen: halved when 2048 wide, inverted; preview:
-// as it is), its limb mask, the ring and the flare glow. A missing or rejected file leaves
-// the Moon untextured and the computed textures at their default sizes.
+// as it is), every texel read opaque, the ring and the flare glow. A missing or rejected
+// file leaves the Moon untextured and the computed textures at their default sizes.
 void build_texture_images(const char* szPath, bool bPreview, TextureImages& out);

@@ -88,6 +88,10 @@ constexpr TextRow kRows[] = {
     {kTextFirstPhase + 5, "Waxing gibbous", "Растущая луна"},
     {kTextFirstPhase + 6, "Waning gibbous", "Убывающая луна"},
     {kTextFirstPhase + 7, "Waning crescent", "Убывающий серп"},
+    {kTextLunarEclipse, "Lunar eclipse", "Лунное затмение"},
+    {kTextFirstEclipseKind + 0, "penumbral", "полутеневое"},
+    {kTextFirstEclipseKind + 1, "partial", "частное"},
+    {kTextFirstEclipseKind + 2, "total", "полное"},
 };
 constexpr auto kFlat = row_texts(kRows);
 constexpr auto kEncoded =

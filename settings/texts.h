@@ -58,6 +58,8 @@ enum SaverText : int {
     kTextFirstSign = 68,  // Aries; sign k (0..11, as the almanac counts) is kTextFirstSign + k
     kTextPhase = 80,
     kTextFirstPhase = 81,  // New Moon; MoonPhase p is kTextFirstPhase + p
+    kTextLunarEclipse = 90,
+    kTextFirstEclipseKind = 91,  // penumbral; LunarEclipseKind k (1..3) is kTextFirstEclipseKind + k - 1
 };
 
 // The saver's table. text_block is 0 (Russian) until a language has been read.

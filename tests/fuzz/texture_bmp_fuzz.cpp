@@ -26,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int w = fields.iWidth, h = fields.iHeight;
     resample_bilinear(w > 1 ? 0.5 : 0.75, grey, w, h);
     if (grey.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) __builtin_trap();
-    if (make_limb_mask(w, h).size() != grey.size()) __builtin_trap();
     make_ring_alpha(fields.iHeight / 8);
     return 0;
 }

@@ -73,6 +73,9 @@ TEST_F(SaverTexts, HoldEveryTextInBothLanguagesAsWritten) {
         {84, "Last Quarter", "Последняя четверть"},
         {86, "Waxing gibbous", "Растущая луна"},
         {88, "Waning crescent", "Убывающий серп"},
+        {90, "Lunar eclipse", "Лунное затмение"},
+        {91, "penumbral", "полутеневое"},
+        {93, "total", "полное"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
@@ -85,7 +88,7 @@ TEST_F(SaverTexts, ListedNumbersHaveTextsAndOthersAreEmpty) {
     const int listed[] = {2,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 15, 16, 17, 18, 25, 27, 28, 29, 30,
                           32, 33, 34, 35, 36, 37, 39, 40, 41, 42, 43, 44, 45, 50, 51, 52, 55, 56, 57, 58, 59, 60, 61, 62, 63,
                           64, 65, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83,
-                          84, 85, 86, 87, 88};
+                          84, 85, 86, 87, 88, 90, 91, 92, 93};
     bool is_listed[kTextsPerBlock] = {};
     for (int n : listed) is_listed[n] = true;
     for (int n = -2; n < kTextsPerBlock + 2; ++n) {

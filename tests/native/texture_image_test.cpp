@@ -193,25 +193,6 @@ TEST(TextureResample, OtherFactorsBlendAndClampAtTheEdges) {
     EXPECT_EQ(small.size(), 3u);
 }
 
-TEST(TextureAlpha, LimbMaskValues) {
-    const std::vector<unsigned char> mask = make_limb_mask(1024, 512);
-    ASSERT_EQ(mask.size(), 1024u * 512);
-    auto at = [&](int x, int y) { return mask[static_cast<std::size_t>(y) * 1024 + x]; };
-    EXPECT_EQ(at(256, 256), 255);
-    EXPECT_EQ(at(0, 256), 63);
-    EXPECT_EQ(at(0, 0), 0);
-    EXPECT_EQ(at(512 + 256, 256), 255) << "each half gets the same mask";
-    EXPECT_EQ(at(512, 256), 63);
-    EXPECT_EQ(at(100, 300), at(612, 300));
-    // Images taller than half their width: no root, no opacity.
-    const std::vector<unsigned char> tall = make_limb_mask(16, 16);
-    EXPECT_EQ(tall[0 * 16 + 4], 0);
-    EXPECT_EQ(tall[8 * 16 + 4], 255);
-    // A width of 1 has no hemisphere (and no modulo by zero).
-    EXPECT_EQ(make_limb_mask(1, 8), std::vector<unsigned char>(8, 0));
-    EXPECT_TRUE(make_limb_mask(0, 8).empty());
-}
-
 TEST(TextureAlpha, RingAndGlowRows) {
     const std::vector<unsigned char> ring = make_ring_alpha(128);
     ASSERT_EQ(ring.size(), 128u);
@@ -269,7 +250,7 @@ std::string unpacked_moon() {
     return path;
 }
 
-TEST(TextureBuild, FullScreenHalvesInvertsAndMasks) {
+TEST(TextureBuild, FullScreenHalvesAndInvertsTheWholeMap) {
     const std::string path = unpacked_moon();
     ASSERT_FALSE(path.empty());
     std::vector<unsigned char> file;
@@ -291,7 +272,6 @@ TEST(TextureBuild, FullScreenHalvesInvertsAndMasks) {
     EXPECT_EQ(t.iRingHeight, 128);
     ASSERT_EQ(t.aRing.size(), 256u * 128 * 4);
     ASSERT_EQ(t.aGlow.size(), 32u * 16 * 4);
-    const std::vector<unsigned char> mask = make_limb_mask(1024, 512);
     for (int y = 0; y < 512; y += 37)
         for (int x = 0; x < 1024; x += 29) {
             const unsigned char* px = &t.aMoon[(static_cast<std::size_t>(y) * 1024 + x) * 4];
@@ -299,9 +279,12 @@ TEST(TextureBuild, FullScreenHalvesInvertsAndMasks) {
             ASSERT_EQ(px[0], 255 - source) << x << "," << y;
             ASSERT_EQ(px[1], px[0]);
             ASSERT_EQ(px[2], px[0]);
-            ASSERT_EQ(px[3], mask[static_cast<std::size_t>(y) * 1024 + x]);
+            ASSERT_EQ(px[3], 255) << "the limb fades on the globe, not in the map";
         }
-    EXPECT_EQ(t.aMoon[(256 * 1024 + 768) * 4], 0) << "the white right half shows black";
+    // The far side fills the right half: the globe's libration shows some of it.
+    long far_sum = 0;
+    for (int x = 512; x < 1024; ++x) far_sum += t.aMoon[(256 * 1024 + x) * 4];
+    EXPECT_GT(far_sum / 512, 60) << "the right half holds the far side, not black";
     const unsigned char ring64[4] = {255, 255, 215, 0}, ring54[4] = {255, 255, 215, 39};
     EXPECT_EQ(0, std::memcmp(&t.aRing[(64 * 256 + 10) * 4], ring64, 4));
     EXPECT_EQ(0, std::memcmp(&t.aRing[(54 * 256 + 200) * 4], ring54, 4));
