@@ -72,7 +72,7 @@ void moon_as_in_the_frame() {
         light_direction(a.sun_azimuth, a.sun_altitude, a.moon_azimuth, a.moon_altitude);
     const GLfloat position[4] = {static_cast<GLfloat>(light.x), static_cast<GLfloat>(light.y),
                                  static_cast<GLfloat>(light.z), 1.0f};
-    draw_moon(position, a.moon_north_turn);
+    draw_moon(position, a);
 }
 
 }  // namespace

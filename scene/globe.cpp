@@ -65,11 +65,11 @@ void draw_ring(double radius) {
 // Moves smaller than these leave the globe's colours as they are: a thousandth of a
 // degree is far below a pixel at the limb of any screen.
 bool same_look(const GlobeKey& a, const GlobeKey& b) {
-    const auto near = [](double x, double y, double limit) { return std::fabs(x - y) <= limit; };
-    return a.valid && b.valid && a.fade_limb == b.fade_limb && near(a.north_turn, b.north_turn, 1e-3) &&
-           near(a.libration_lon, b.libration_lon, 1e-3) && near(a.libration_lat, b.libration_lat, 1e-3) &&
-           near(a.shadow.offset, b.shadow.offset, 1e-4) && near(a.shadow.turn, b.shadow.turn, 1e-3) &&
-           near(a.shadow.umbra, b.shadow.umbra, 1e-4) && near(a.shadow.penumbra, b.shadow.penumbra, 1e-4);
+    const auto within = [](double x, double y, double limit) { return std::fabs(x - y) <= limit; };
+    return a.valid && b.valid && a.fade_limb == b.fade_limb && within(a.north_turn, b.north_turn, 1e-3) &&
+           within(a.libration_lon, b.libration_lon, 1e-3) && within(a.libration_lat, b.libration_lat, 1e-3) &&
+           within(a.shadow.offset, b.shadow.offset, 1e-4) && within(a.shadow.turn, b.shadow.turn, 1e-3) &&
+           within(a.shadow.umbra, b.shadow.umbra, 1e-4) && within(a.shadow.penumbra, b.shadow.penumbra, 1e-4);
 }
 
 void multiply_turn(const Turn3& turn) {

@@ -3,6 +3,9 @@
 # screenshots: scene_e2e.sh SAVER WINE-RUN [ITS OPTIONS...]
 #   - the untextured Moon's lit part matches the Moon's illuminated fraction at that
 #     instant (clock set with faketime, zone with TZ) within 3 points, on the right side;
+#   - its size follows its distance, its night side glows brighter at a crescent than at
+#     first quarter, it turns dark copper-red in the umbra, and Mare Crisium lies where the
+#     almanac's turn and libration put it (moon_screen_cases.txt, checked natively);
 #   - stars follow "ShowStar", the panel follows "ShowText", "Language" 1 gives the
 #     Russian panel, and with no settings at all the saver runs with its defaults.
 set -uo pipefail
@@ -67,38 +70,72 @@ shoot() {
     faketime -f "$(printf "%+d" "$delta")s" "${wine_run[@]}" cmd /c "set TZ=&& Z:${saver//\//\\} /s"
 }
 
-# fraction IMAGE MASK: share of the masked pixels lit above the Moon's ambient grey (20).
-fraction() {
-  convert "$1" -channel R -separate +channel -threshold 8.4% "$2" -compose multiply -composite \
-    -format '%[fx:mean]' info:
+# The Moon at each instant of moon_screen_cases.txt, as the almanac puts it on a 1024 x 768
+# screen: case_value NAME FIELD gives the radius in pixels (7) or Mare Crisium's x (8), y (9).
+cases_file=$(dirname -- "$0")/moon_screen_cases.txt
+case_value() {
+  awk -v n="$1" -v f="$2" '$1 == n { print $f; found = 1 } END { exit !found }' "$cases_file" ||
+    fail "no case $1 in $cases_file"
 }
-
-# The Moon's disc: centre (512, 384), radius 0.85 x 93.75 x 0.45 scene units = 293.8 px;
-# the mask stays 5 px inside it, clear of the glow ring.
-convert -size 1024x768 xc:black -fill white -draw 'circle 512,384 801,384' "$tmp/disc.png"
-convert "$tmp/disc.png" -fill black -draw 'rectangle 0,0 511,767' "$tmp/right.png"
-convert "$tmp/disc.png" -fill black -draw 'rectangle 512,0 1023,767' "$tmp/left.png"
-convert "$tmp/disc.png" -fill black -draw 'rectangle 0,384 1023,767' "$tmp/top.png"
-convert "$tmp/disc.png" -fill black -draw 'rectangle 0,0 1023,383' "$tmp/bottom.png"
-disc=$(convert "$tmp/disc.png" -format '%[fx:mean]' info:)
+case_shot() {  # case_shot NAME: the saver's screen at the case's instant and zone
+  local name=$1
+  shoot "$name" "$(awk -v n="$name" '$1 == n { print $2 " " $3 }' "$cases_file")" \
+    "$(awk -v n="$name" '$1 == n { print $4 }' "$cases_file")"
+}
+# disc_mask NAME RADIUS: the Moon's disc at the centre (512, 384), 5 px inside its edge, clear
+# of the glow ring.
+disc_mask() {
+  convert -size 1024x768 xc:black -fill white -draw "circle 512,384 $((512 + ${2%.*} - 5)),384" "$tmp/$1.png"
+}
+# lit_share IMAGE MASK LEVEL: share of the masked pixels whose red is above LEVEL (0..255).
+lit_share() {
+  convert "$1" -channel R -separate +channel -threshold "$(awk -v l="$3" 'BEGIN { printf "%.3f", l / 2.55 }')%" \
+    "$2" -compose multiply -composite -format '%[fx:mean]' info:
+}
+mean_of() { convert "$1" "$2" -compose multiply -composite -format '%[fx:mean]' info:; }
 
 # ---- phases. Instants: published quarter and full-moon times of April 2024 and two
-# between; fractions from liberfa (eraMoon98, eraEpv00), geocentric. Place: Moscow.
+# between; fractions from liberfa (eraMoon98, eraEpv00), geocentric. Place: Moscow. The
+# untextured Moon: its day side at least the ambient 0.08 of 0.9978 (20 levels) and more
+# with the Sun's cosine, its night side in earthlight up to 0.40 x 0.9978 x (1 - k) at the
+# centre. The lit threshold stays above the brightest earthlight, and the share expected
+# above it is the disc's share whose light passes it: where the cosine to the Sun exceeds
+# c = (level / 254.4 - 0.08) / 0.99 with the Sun at phase angle i (cos i = 2k - 1).
 # The side is where our almanac puts the Sun as seen from the Moon (x right, y up).
+expected_share() {  # expected_share K LEVEL RADIUS
+  awk -v k="$1" -v level="$2" -v r="$3" 'BEGIN {
+    c = (level / 254.439 - 0.08) / 0.99; ci = 2 * k - 1; si = sqrt(1 - ci * ci);
+    inner = (r - 5) / r; n = 0; lit = 0;
+    for (i = -200; i <= 200; i++) for (j = -200; j <= 200; j++) {
+      x = i / 200 * inner; y = j / 200 * inner; rr = x * x + y * y;
+      if (rr > inner * inner) continue;
+      n++; if (x * si + sqrt(1 - rr) * ci > c) lit++;
+    }
+    printf "%.4f", lit / n }'
+}
 settings 0 0 0 55.75 37.62
 while read -r day time k side; do
   utc="$day $time"
   name=phase-${day}
-  shoot "$name" "$utc" Europe/Moscow
-  lit=$(fraction "$tmp/$name.png" "$tmp/disc.png")
+  case_shot "$name"
+  radius=$(case_value "$name" 7)
+  disc_mask disc "$radius"
+  convert "$tmp/disc.png" -fill black -draw 'rectangle 0,0 511,767' "$tmp/right.png"
+  convert "$tmp/disc.png" -fill black -draw 'rectangle 512,0 1023,767' "$tmp/left.png"
+  convert "$tmp/disc.png" -fill black -draw 'rectangle 0,384 1023,767' "$tmp/top.png"
+  convert "$tmp/disc.png" -fill black -draw 'rectangle 0,0 1023,383' "$tmp/bottom.png"
+  disc=$(convert "$tmp/disc.png" -format '%[fx:mean]' info:)
+  level=$(awk -v k="$k" 'BEGIN { l = 0.40 * 254.439 * (1 - k) + 3; printf "%.1f", l < 21.4 ? 21.4 : l }')
+  lit=$(lit_share "$tmp/$name.png" "$tmp/disc.png" "$level")
   share=$(awk -v l="$lit" -v d="$disc" 'BEGIN { printf "%.4f", l / d }')
-  if awk -v s="$share" -v k="$k" 'BEGIN { exit !(s - k < 0.03 && k - s < 0.03) }'; then
-    ok "$utc: lit share $share, illuminated fraction $k"
+  want=$(expected_share "$k" "$level" "$radius")
+  if awk -v s="$share" -v w="$want" 'BEGIN { exit !(s - w < 0.03 && w - s < 0.03) }'; then
+    ok "$utc: lit share $share above $level, expected $want (illuminated fraction $k)"
   else
-    fail "$utc: lit share $share, illuminated fraction $k"
+    fail "$utc: lit share $share above $level, expected $want (illuminated fraction $k)"
   fi
-  r=$(fraction "$tmp/$name.png" "$tmp/right.png") l=$(fraction "$tmp/$name.png" "$tmp/left.png")
-  t=$(fraction "$tmp/$name.png" "$tmp/top.png") b=$(fraction "$tmp/$name.png" "$tmp/bottom.png")
+  r=$(lit_share "$tmp/$name.png" "$tmp/right.png" "$level") l=$(lit_share "$tmp/$name.png" "$tmp/left.png" "$level")
+  t=$(lit_share "$tmp/$name.png" "$tmp/top.png" "$level") b=$(lit_share "$tmp/$name.png" "$tmp/bottom.png" "$level")
   seen=$(awk -v r="$r" -v l="$l" -v t="$t" -v b="$b" 'BEGIN {
     h = r - l > 0.02 ? "right" : (l - r > 0.02 ? "left" : "");
     v = t - b > 0.02 ? "up" : (b - t > 0.02 ? "down" : "");
@@ -112,29 +149,106 @@ done <<'TABLE'
 2024-05-01 11:27:00 0.5014 left-up
 TABLE
 
-# ---- the textured face turned for the observer. Sydney, 2026-12-24 11:30 UTC, the night of
-# the full moon: lunar north points 146.5 degrees counter-clockwise from up (corvelle-almanac
-# --json: moon_north_turn). Mare Crisium (17 N, 59 E) lies upright at the upper right, at
-# (753, 298) on the screen; turned, at the upper left, at (264, 322). The dark mare must be
-# where the angle puts it, and the bright highlands now turned into its upright place.
+# ---- the Moon's size from its distance: the full Moon at perigee (2026-12-24) and at
+# apogee (2026-05-31), seen from Honolulu. The disc's radius is measured from its lit area.
+settings 0 0 0 21.31 -157.86
+measured_radius() {  # pixels brighter than the sky's red, as the radius of a disc of that area
+  convert "$1" -channel R -separate +channel -threshold 12% -format '%[fx:sqrt(mean * w * h / pi)]' info:
+}
+case_shot perigee
+case_shot apogee
+near=$(measured_radius "$tmp/perigee.png") far=$(measured_radius "$tmp/apogee.png")
+ratio=$(awk -v a="$near" -v b="$far" 'BEGIN { printf "%.4f", a / b }')
+want=$(awk -v a="$(case_value perigee 7)" -v b="$(case_value apogee 7)" 'BEGIN { printf "%.4f", a / b }')
+if awk -v r="$ratio" -v w="$want" 'BEGIN { exit !(r - w < 0.01 && w - r < 0.01) }'; then
+  ok "perigee and apogee: radii $near and $far px, ratio $ratio as the diameters' $want"
+else
+  fail "perigee and apogee: radii $near and $far px, ratio $ratio, the diameters' $want"
+fi
+
+# ---- earthlight: the night side at a 2.5-day crescent (2026-12-11 13:00) against first
+# quarter (2026-12-17 06:00), untextured, half a radius from the centre away from the Sun
+# (the light's direction on the screen from corvelle-almanac: (-0.18, 0.42) and (0.35, -0.94)).
+case_shot crescent
+case_shot quarter
+night_grey() {  # night_grey IMAGE X Y: mean red of a 20 x 20 square at (X, Y)
+  convert "$1" -crop 20x20+$(($2 - 10))+$(($3 - 10)) +repage -channel R -separate -format '%[fx:mean * 255]' info:
+}
+c_r=$(case_value crescent 7) q_r=$(case_value quarter 7)
+crescent=$(night_grey "$tmp/crescent.png" $(awk -v r="$c_r" 'BEGIN { printf "%d %d", 512 + 0.2 * r, 384 + 0.46 * r }'))
+quarter=$(night_grey "$tmp/quarter.png" $(awk -v r="$q_r" 'BEGIN { printf "%d %d", 512 - 0.17 * r, 384 - 0.47 * r }'))
+if awk -v c="$crescent" -v q="$quarter" 'BEGIN { exit !(c > 1.5 * q && q > 25) }'; then
+  ok "earthlight: night side $crescent at the crescent, $quarter at first quarter"
+else
+  fail "earthlight: night side $crescent at the crescent, $quarter at first quarter (want about 1.9 times)"
+fi
+
+# ---- the lunar eclipse of 2026-03-03 from Honolulu: at totality the disc dark and copper-red
+# with the panel's eclipse line over the Sun block; after the last contact white again, no line.
+settings 0 0 1 21.31 -157.86
+case_shot eclipse-total
+case_shot eclipse-over
+eclipse_line() {  # bright pixels in the row above the Sun block, left of the Moon
+  convert "$1" -crop 160x20+0+566 +repage -colorspace gray -threshold 45% -format '%[fx:mean*w*h]' info: | cut -d. -f1
+}
+for name in eclipse-total eclipse-over; do
+  disc_mask "disc-$name" "$(case_value "$name" 7)"
+  red=$(convert "$tmp/$name.png" -channel R -separate +channel "$tmp/disc-$name.png" -compose multiply -composite -format '%[fx:mean]' info:)
+  green=$(convert "$tmp/$name.png" -channel G -separate +channel "$tmp/disc-$name.png" -compose multiply -composite -format '%[fx:mean]' info:)
+  printf -v "${name//-/_}_red" '%s' "$red"
+  printf -v "${name//-/_}_green" '%s' "$green"
+done
+if awk -v r="$eclipse_total_red" -v g="$eclipse_total_green" -v after="$eclipse_over_green" \
+     'BEGIN { exit !(r > 1.8 * g && g < 0.4 * after) }'; then
+  ok "totality: the disc reddened (red $eclipse_total_red, green $eclipse_total_green) and darkened (green $eclipse_over_green after)"
+else
+  fail "totality: red $eclipse_total_red, green $eclipse_total_green; after the eclipse green $eclipse_over_green"
+fi
+if awk -v r="$eclipse_over_red" -v g="$eclipse_over_green" 'BEGIN { exit !(r < 1.1 * g) }'; then
+  ok "after the last contact the disc is white again"
+else
+  fail "after the last contact: red $eclipse_over_red, green $eclipse_over_green"
+fi
+total_line=$(eclipse_line "$tmp/eclipse-total.png") over_line=$(eclipse_line "$tmp/eclipse-over.png")
+if ((total_line > 30 && over_line == 0)); then
+  ok "the panel names the eclipse while it lasts ($total_line text pixels, $over_line after)"
+else
+  fail "the eclipse line: $total_line text pixels during it, $over_line after"
+fi
+
+# ---- the textured face turned and rocked for the observer: Mare Crisium (17 N, 59 E) where
+# the almanac's turn, libration and radius put it, with the libration near -6 and +6 degrees.
 # The full-screen texture holds the negative of the grey values (as the installer unpacks
 # it): made here from the preview's positive by inverting its pixel bytes.
 perl -e 'local $/; open my $f, "<:raw", $ARGV[0] or die; my $b = <$f>;
   my $o = unpack "V", substr($b, 10, 4); substr($b, $o) ^= "\xff" x (length($b) - $o);
   open my $g, ">:raw", $ARGV[1] or die; print $g $b' \
   "$(dirname -- "$0")/../../resources/moon_256x128.bmp" "$tmp/moon_negative.bmp"
-settings 0 0 0 -33.87 151.21
+settings 0 0 0 21.31 -157.86
 set_value textures00 REG_SZ "Z:${tmp//\//\\}\\moon_negative.bmp"
-shoot sydney "2026-12-24 11:30:00" Australia/Sydney
-spot() {  # spot IMAGE X Y: mean grey of a 40x40 square around (X, Y)
-  convert "$1" -crop 40x40+$(($2 - 20))+$(($3 - 20)) +repage -colorspace gray -format '%[fx:mean]' info:
+# The mare's centre: the centroid of the pixels darker than halfway between the darkest and the
+# brightest within 30 px of where it should be, on the disc.
+mare_centre() {  # mare_centre IMAGE X Y RADIUS
+  convert "$1" -crop 61x61+$(($2 - 30))+$(($3 - 30)) -colorspace gray -depth 8 txt:- |
+    awk -v cx="$2" -v cy="$3" -v r="$4" -F'[,: ()]+' 'NR > 1 {
+      x = $1 + cx - 30; y = $2 + cy - 30;
+      if ((x - cx) ^ 2 + (y - cy) ^ 2 > 900 || (x - 512) ^ 2 + (y - 384) ^ 2 > (r - 8) ^ 2) next;
+      n++; X[n] = x; Y[n] = y; G[n] = $3;
+      if (n == 1 || $3 < lo) lo = $3; if (n == 1 || $3 > hi) hi = $3 }
+    END { t = (lo + hi) / 2; for (i = 1; i <= n; i++) if (G[i] < t) { sx += X[i]; sy += Y[i]; m++ }
+          if (m) printf "%.1f %.1f", sx / m, sy / m }'
 }
-turned=$(spot "$tmp/sydney.png" 264 322) upright=$(spot "$tmp/sydney.png" 753 298)
-if awk -v t="$turned" -v u="$upright" 'BEGIN { exit !(t < 0.75 * u && u > 0.1) }'; then
-  ok "Sydney: Mare Crisium turned to where the angle puts it (grey $turned there, $upright upright)"
-else
-  fail "Sydney: no dark mare where the turn puts it (grey $turned there, $upright upright)"
-fi
+for name in crisium-west crisium-east; do
+  case_shot "$name"
+  want_x=$(case_value "$name" 8) want_y=$(case_value "$name" 9)
+  read -r got_x got_y < <(mare_centre "$tmp/$name.png" "${want_x%.*}" "${want_y%.*}" "$(case_value "$name" 7)")
+  if awk -v a="$got_x" -v b="$got_y" -v x="$want_x" -v y="$want_y" \
+       'BEGIN { exit !(a != "" && (a - x) ^ 2 + (b - y) ^ 2 <= 16) }'; then
+    ok "$name: Mare Crisium at ($got_x, $got_y), the almanac puts it at ($want_x, $want_y)"
+  else
+    fail "$name: Mare Crisium at ($got_x, $got_y), the almanac puts it at ($want_x, $want_y)"
+  fi
+done
 
 # ---- stars, panel, language
 count_bright() {  # count_bright IMAGE GEOMETRY: pixels brighter than the sky in that area

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 void expect_point(const EyePoint& p, double x, double y, double z, const char* what) {
     EXPECT_NEAR(p.x, x, 1e-9) << what;
     EXPECT_NEAR(p.y, y, 1e-9) << what;
@@ -30,7 +32,7 @@ TEST(GlobeTurn, NearSideUprightThenLibratedThenTurned) {
     expect_point(selenographic_in_eye(librated, 6, 5), 0, 0, 1, "the sub-observer point at the centre");
     const EyePoint pole = selenographic_in_eye(librated, 0, 90);
     EXPECT_NEAR(pole.x, 0, 1e-9);
-    EXPECT_NEAR(pole.z, std::sin(5 * M_PI / 180), 1e-9);
+    EXPECT_NEAR(pole.z, std::sin(5 * kPi / 180), 1e-9);
     const EyePoint crisium = selenographic_in_eye(librated, 59, 17);
     EXPECT_LT(crisium.x, selenographic_in_eye(upright, 59, 17).x) << "Mare Crisium nearer the centre";
 
@@ -48,7 +50,7 @@ TEST(GlobeLook, LimbFadeSizeAndEarthlight) {
     } fades[] = {{0, 1.0}, {60, 1.0}, {72, 1.0}, {80, 2.5 * 0.5 * (1 + std::sqrt(1 - (80.0 / 90) * (80.0 / 90))) - 1},
                  {90, 0.25}, {120, 0.25}};
     for (const auto& f : fades)
-        EXPECT_NEAR(limb_alpha(std::cos(f.degrees_from_centre * M_PI / 180)), f.alpha, 1e-9)
+        EXPECT_NEAR(limb_alpha(std::cos(f.degrees_from_centre * kPi / 180)), f.alpha, 1e-9)
             << f.degrees_from_centre << " degrees from the centre";
 
     EXPECT_DOUBLE_EQ(moon_size_scale(31.09), 1.0);
@@ -56,7 +58,7 @@ TEST(GlobeLook, LimbFadeSizeAndEarthlight) {
     for (double bad : {0.0, -3.0, double(NAN), double(INFINITY)}) EXPECT_EQ(moon_size_scale(bad), 1.0) << bad;
 
     // The night side at a 2.5-day crescent (phase angle 149.5) against first quarter (90).
-    const double crescent = earthshine_level((1 - std::cos(149.5 * M_PI / 180)) / 2);
+    const double crescent = earthshine_level((1 - std::cos(149.5 * kPi / 180)) / 2);
     const double quarter = earthshine_level(0.5);
     EXPECT_NEAR(crescent / quarter, 1.86, 0.02);
     EXPECT_EQ(earthshine_level(-0.1), 0.0);

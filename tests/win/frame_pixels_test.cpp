@@ -56,9 +56,10 @@ void bitmap_from_list_one(TextImage& image, double x, double y) {
     glPopAttrib();
 }
 
-void draw_moon_as_before(const GLfloat light_position[4], double north_turn) {
-    const SceneState& s = gScene;
-    const GLfloat colour[4] = {0.9978f, 0.9978f, 0.9978f, 1.0f};
+// The globe as the scene draws it, its vertex colours made afresh; the ring tessellated
+// whole every frame, as earlier builds did.
+void draw_moon_as_before(const GLfloat light_position[4], const Almanac& a) {
+    SceneState& s = gScene;
     const GLfloat ambient[4] = {0.08f, 0.08f, 0.08f, 1.0f};
     glPushMatrix();
     glEnable(GL_BLEND);
@@ -67,35 +68,28 @@ void draw_moon_as_before(const GLfloat light_position[4], double north_turn) {
     if (!s.bTextureRead) glDisable(GL_TEXTURE_2D);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     glLightfv(GL_LIGHT0, GL_POSITION, light_position);
-    glColor4fv(colour);
+    const GLfloat towards_viewer[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    const GLfloat no_specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glLightfv(GL_LIGHT1, GL_POSITION, towards_viewer);
+    glLightfv(GL_LIGHT1, GL_SPECULAR, no_specular);
     glTranslated(s.dSceneWidth / 2, s.dSceneHeight / 2, 2.0);
-    glPushMatrix();
-    if (!s.bPreview && s.iMoonPixels > 0) glRotated(north_turn, 0.0, 0.0, 1.0);
-    glRotated(-90.0, 1.0, 0.0, 0.0);
-    glRotated(90.0, 0.0, 0.0, 1.0);
-    if (s.iMoonPixels > 0) {
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, s.auTextures[0]);
-    } else {
-        glDisable(GL_TEXTURE_2D);
-    }
-    const double radius = s.dMoonScale * s.dExtentMin * 0.45;
-    if (s.bPreview) {
-        gluSphere(s.pQuadric, radius, 64, 32);
-    } else if (s.iMoonPixels > 0) {
-        gluSphere(s.pQuadric, radius, 128, 64);
-    } else {
-        gluSphere(s.pQuadric, radius, 256, 128);
-    }
-    glPopMatrix();
-    glRotated(-90.0, 1.0, 0.0, 0.0);
-    glRotated(90.0, 0.0, 0.0, 1.0);
+    const GlobeKey kept = s.moonColoursKey;
+    s.moonColoursKey.valid = false;
+    draw_globe(light_position, a);
+    s.moonColoursKey = kept;
+    glColor4f(0.9978f, 0.9978f, 0.9978f, 1.0f);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, s.auTextures[1]);
     if (!s.bPreview) {
+        const double grow = a.moon_diameter / 31.09;
         glPushMatrix();
+        glEnable(GL_NORMALIZE);
+        glScaled(grow, grow, grow);
+        glRotated(-90.0, 1.0, 0.0, 0.0);
+        glRotated(90.0, 0.0, 0.0, 1.0);
         glRotated(90.0, 0.0, 1.0, 0.0);
         gluSphere(s.pQuadric, s.dMoonScale * s.dExtentMin * 0.46, 128, 32);
+        glDisable(GL_NORMALIZE);
         glPopMatrix();
     }
     glDisable(GL_TEXTURE_2D);
@@ -132,7 +126,7 @@ BOOL draw_frame_as_before(HWND) {
     glEnable(GL_LIGHTING);
     glPopMatrix();
     if (s.bShowStars & 1) draw_stars();
-    if (s.pQuadric != nullptr) draw_moon_as_before(light_position, a.moon_north_turn);
+    if (s.pQuadric != nullptr) draw_moon_as_before(light_position, a);
     glFlush();
     return TRUE;
 }
@@ -147,10 +141,13 @@ struct Case {
     bool place_set;
     double star_clock;  // 1.0: the flare at its largest
     int atlas_width, atlas_height;  // 0: the scene's own
+    bool eclipse;                   // at the 2026-03-03 eclipse's partial phase, not kInstant
 };
 
 // Moscow in the evening, a waxing gibbous Moon up.
 const DateRecord kInstant = {2024, 4, 18, 17, 30, 0, 0};
+// The Moon going into the umbra: the shadow on the globe and the panel's eclipse line.
+const DateRecord kEclipse = {2026, 3, 3, 10, 30, 0, 0};
 
 class FramePixels : public testing::TestWithParam<Case> {
 protected:
@@ -178,7 +175,7 @@ protected:
         s.bPlaceNotSet = c.place_set ? 0 : 1;
         s.dLatitude = 55.75;
         s.dLongitude = 37.62;
-        update_almanac_at(kInstant, {{s.dLatitude, s.dLongitude}, 3.0});
+        update_almanac_at(c.eclipse ? kEclipse : kInstant, {{s.dLatitude, s.dLongitude}, 3.0});
         s.stars.dTwinkleClock = c.star_clock - 0.015;
         star_tick(nullptr, 0, 0, 0);
         s.textAtlas.width = c.atlas_width;
@@ -237,13 +234,14 @@ TEST_P(FramePixels, TheSamePictureAsBefore) {
 }
 
 const Case kCases[] = {
-    {"full screen, textured, panel, stars, flare at its largest", 0, true, 1, 1, true, 1.0, 0, 0},
-    {"full screen, untextured, place not set, flare growing", 0, false, 1, 1, false, 0.4, 0, 0},
-    {"full screen, textured, no panel, no stars", 0, true, 0, 0, true, 1.0, 0, 0},
-    {"preview, textured", 1, true, 1, 1, true, 1.0, 0, 0},
+    {"full screen, textured, panel, stars, flare at its largest", 0, true, 1, 1, true, 1.0, 0, 0, false},
+    {"full screen, untextured, place not set, flare growing", 0, false, 1, 1, false, 0.4, 0, 0, false},
+    {"full screen, textured, no panel, no stars", 0, true, 0, 0, true, 1.0, 0, 0, false},
+    {"preview, textured", 1, true, 1, 1, true, 1.0, 0, 0, false},
     // An atlas too small for a frame's texts: it starts over within the frame and the
     // strings wider than it go out as bitmaps.
-    {"full screen, textured, tiny atlas", 0, true, 1, 1, true, 1.0, 128, 32},
+    {"full screen, textured, tiny atlas", 0, true, 1, 1, true, 1.0, 128, 32, false},
+    {"full screen, textured, partial lunar eclipse", 0, true, 1, 1, true, 1.0, 0, 0, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scene, FramePixels, testing::ValuesIn(kCases));
