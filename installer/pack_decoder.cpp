@@ -340,6 +340,13 @@ void reconstruct_image(const unsigned char* pDecoded, int iWidth, int iHeight, u
 
 // ------------------------------------------------------------------ unpacking
 
+std::size_t unpacked_bitmap_size(const unsigned char* pPack, std::size_t nPack) {
+    if (nPack < static_cast<std::size_t>(kPackHeaderSize)) return 0;
+    const int32_t w = read_i32(pPack + 18), h = read_i32(pPack + 22);
+    if (w < 1 || w > kPackMaxWidth || h < 1 || h > kPackMaxHeight) return 0;
+    return kPackHeaderSize + 2 * static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+}
+
 PackStatus unpack_texture_bytes(const unsigned char* pPack, std::size_t nPack, std::vector<unsigned char>& aBitmap,
                                 std::FILE* pLog) {
     aBitmap.clear();
@@ -407,7 +414,7 @@ PackStatus unpack_texture_bytes(const unsigned char* pPack, std::size_t nPack, s
     reconstruct_image(decoded.get(), w, h, image.data());
 
     const std::size_t rowOut = 2 * static_cast<std::size_t>(w);
-    aBitmap.assign(kPackHeaderSize + rowOut * h, 255);
+    aBitmap.assign(unpacked_bitmap_size(pPack, nPack), 255);
     std::memcpy(aBitmap.data(), pPack, kPackHeaderSize);
     write_u32(&aBitmap[10], kPackHeaderSize);
     write_u32(&aBitmap[18], static_cast<uint32_t>(2 * w));

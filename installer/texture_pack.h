@@ -82,6 +82,10 @@ void inverse_step(unsigned char* pImage, int iWidth, int w, int h);
 // times on the whole image.
 void reconstruct_image(const unsigned char* pDecoded, int iWidth, int iHeight, unsigned char* pImage);
 
+// The size of the bitmap file a pack unpacks into, read from its header; 0 when the header is
+// refused (shorter than the two bitmap headers, or an image size outside the limits).
+std::size_t unpacked_bitmap_size(const unsigned char* pPack, std::size_t nPack);
+
 // Unpacks a pack held in memory into the bytes of the bitmap file. Nothing is produced on a
 // refusal.
 PackStatus unpack_texture_bytes(const unsigned char* pPack, std::size_t nPack,
