@@ -184,8 +184,8 @@ std::vector<std::string> write_defaults(const std::string& key_name) {
     return failed;
 }
 
-// A file not written: "Can't write file" and its name when it could not be created (the
-// spec's message), the drive noted when it is full; false either way.
+// A file not written: "Can't write file" and its name when it could not be created, the
+// drive noted for the end message when it is full; false either way.
 bool not_written(HWND dialog, WriteResult result, const std::string& path, const std::string& name) {
     if (result == kNoRoom) note_full_drive(path);
     if (result != kCannotCreate) return false;

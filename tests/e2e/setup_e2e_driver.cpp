@@ -602,8 +602,8 @@ int run_whole(const std::string& setup, std::string folder, bool killed) {
         do {
             const std::string name = found.cFileName;
             if (name == "." || name == "..") continue;
-            const bool part = lower(name).size() > 5 && lower(name).substr(name.size() - 5) == ".part";
-            if (part)
+            const std::string lowered = lower(name);
+            if (lowered.size() > 5 && lowered.compare(lowered.size() - 5, 5, ".part") == 0)
                 check(killed, "a temporary file", folder + name);
             else
                 check_whole(files, folder + name, "file");
