@@ -2,6 +2,7 @@
 
 #include "text_table.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,6 +75,43 @@ std::string defaults_note(const DefaultsOutcome& outcome, const std::string& own
         for (std::size_t i = 0; i < user.names.size(); ++i) note += (i > 0 ? ", " : "") + user.names[i];
     }
     return note;
+}
+
+std::uint64_t space_needed(const std::vector<FileSpace>& files, std::uint64_t cluster) {
+    const auto whole = [cluster](std::uint64_t bytes) {
+        return cluster > 1 ? (bytes + cluster - 1) / cluster * cluster : bytes;
+    };
+    // What the drive holds beyond its start: it falls when a smaller file replaces a larger.
+    std::int64_t held = 0, peak = 0;
+    for (const FileSpace& f : files) {
+        const auto written = static_cast<std::int64_t>(whole(f.new_bytes));
+        peak = std::max(peak, held + written);
+        held += written - static_cast<std::int64_t>(whole(f.old_bytes));
+    }
+    return static_cast<std::uint64_t>(peak);
+}
+
+std::string megabytes_text(std::uint64_t bytes, bool round_up, char decimal_point) {
+    constexpr std::uint64_t kMegabyte = 1024 * 1024;
+    // Tenths of a megabyte, without overflow for any size a drive reports.
+    const std::uint64_t part = bytes % kMegabyte * 10;
+    const std::uint64_t tenths = bytes / kMegabyte * 10 + part / kMegabyte + (round_up && part % kMegabyte != 0 ? 1 : 0);
+    return std::to_string(tenths / 10) + decimal_point + std::to_string(tenths % 10);
+}
+
+std::string with_values(const std::string& text, const std::vector<std::string>& values) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char mark = i + 1 < text.size() ? text[i + 1] : 0;
+        const std::size_t n = mark >= '1' && mark <= '9' ? static_cast<std::size_t>(mark - '1') : values.size();
+        if (text[i] == '%' && n < values.size()) {
+            out += values[n];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 std::string with_window_line_breaks(const std::string& text) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,23 @@ struct DefaultsOutcome {
 // and the names (", " between them), per user; "" when everything was written.
 std::string defaults_note(const DefaultsOutcome& outcome, const std::string& own_label,
                           const std::string& desktop_label);
+
+// Room on a drive. A file the installer writes there: its size, and that of the file of the
+// same name it replaces (0 when there is none).
+struct FileSpace {
+    std::uint64_t new_bytes;
+    std::uint64_t old_bytes;
+};
+// The most the drive must hold beyond what it holds now while the files are written in
+// their order: each goes to its temporary name while the file it replaces still stands,
+// and that one goes only at the rename. Every size counts whole clusters.
+std::uint64_t space_needed(const std::vector<FileSpace>& files, std::uint64_t cluster);
+// A size in megabytes with one decimal, rounded up or down as asked (what is needed is
+// never shown smaller, nor what is free larger), decimal_point between the digits.
+std::string megabytes_text(std::uint64_t bytes, bool round_up, char decimal_point);
+// The text with "%1", "%2", ... replaced by the values in order; a mark without its value
+// stays as it is.
+std::string with_values(const std::string& text, const std::vector<std::string>& values);
 
 // Line breaks of the texts are line feed then carriage return; windows draw the usual
 // carriage return then line feed.

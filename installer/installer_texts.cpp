@@ -47,6 +47,9 @@ constexpr TextRow kRows[] = {
     {kSettingsNotWritten, "Settings not written:", "Не записаны параметры:"},
     {kDesktopSettingsNotWritten, "Settings not written for the desktop's user:",
      "Не записаны параметры для пользователя рабочего стола:"},
+    // A drive too small for what Setup writes there, named after the end message.
+    {kDriveFull, "Not enough space on drive %1.", "Недостаточно места на диске %1."},
+    {kSpaceNeeded, "Setup needs %1 MB there, %2 MB is free.", "Программе установки нужно там %1 МБ, свободно %2 МБ."},
 };
 constexpr auto kFlat = row_texts(kRows);
 constexpr auto kEncoded =

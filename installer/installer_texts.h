@@ -39,6 +39,8 @@ enum InstallerText : int {
     kNotRemoved = 28,
     kSettingsNotWritten = 29,         // followed by the values (or the key) not written
     kDesktopSettingsNotWritten = 30,  // the same for the desktop's user, when another
+    kDriveFull = 31,                  // %1: the drive
+    kSpaceNeeded = 32,                // %1 megabytes needed there, %2 free
 };
 
 constexpr std::size_t kSharedTextSize = 400;  // every installer text is shorter

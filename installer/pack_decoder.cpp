@@ -344,6 +344,13 @@ int pack_bitmap_width(int iWidth, int iHeight) {
     return iWidth == 2 * iHeight ? iWidth : 2 * iWidth;
 }
 
+std::size_t unpacked_bitmap_size(const unsigned char* pPack, std::size_t nPack) {
+    if (nPack < static_cast<std::size_t>(kPackHeaderSize)) return 0;
+    const int32_t w = read_i32(pPack + 18), h = read_i32(pPack + 22);
+    if (w < 1 || w > kPackMaxWidth || h < 1 || h > kPackMaxHeight) return 0;
+    return kPackHeaderSize + static_cast<std::size_t>(pack_bitmap_width(w, h)) * static_cast<std::size_t>(h);
+}
+
 PackStatus unpack_texture_bytes(const unsigned char* pPack, std::size_t nPack, std::vector<unsigned char>& aBitmap,
                                 std::FILE* pLog) {
     aBitmap.clear();
@@ -411,7 +418,7 @@ PackStatus unpack_texture_bytes(const unsigned char* pPack, std::size_t nPack, s
     reconstruct_image(decoded.get(), w, h, image.data());
 
     const std::size_t rowOut = static_cast<std::size_t>(pack_bitmap_width(w, h));
-    aBitmap.assign(kPackHeaderSize + rowOut * h, 255);
+    aBitmap.assign(unpacked_bitmap_size(pPack, nPack), 255);
     std::memcpy(aBitmap.data(), pPack, kPackHeaderSize);
     write_u32(&aBitmap[10], kPackHeaderSize);
     write_u32(&aBitmap[18], static_cast<uint32_t>(rowOut));

@@ -1,7 +1,6 @@
 // What the dialogs, the unattended install and the uninstaller share: the run's state, texts
-// on controls and in message boxes, the default folder and its check, the unpacking.
+// on controls and in message boxes, the end message, the default folder and its check.
 #include "setup_win32.h"
-#include "texture_pack.h"
 
 #include <cstring>
 
@@ -38,37 +37,6 @@ bool folder_taken(const std::wstring& field, std::string& folder, InstallerText&
     return false;
 }
 
-namespace {
-
-// The file's bytes pushed to the disk, so that a power cut after the rename never leaves a
-// name on a file the disk does not hold whole.
-bool flush_to_disk(const std::string& path) {
-    const HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const bool flushed = FlushFileBuffers(file) != 0;
-    return CloseHandle(file) != 0 && flushed;
-}
-
-}  // namespace
-
-bool unpack_image(bool log) {
-    const std::string pack = gRun.install_folder + kPackName;
-    const std::string image = gRun.install_folder + kImageName;
-    const std::string part = image + kPartSuffix;
-    bool ok = unpack_texture(pack.c_str(), part.c_str(), log ? stdout : nullptr) != 0;
-#if defined(CORVELLE_SETUP_HOLD_WORKER)
-    // Test build: the unpacked image waits under its temporary name until Cancel.
-    for (int i = 0; i < 6000 && !gRun.cancel; ++i) Sleep(10);
-#endif
-    // The image takes its name only when whole, so the settings never point at half of it.
-    if (ok && !gRun.cancel)
-        ok = flush_to_disk(part) && MoveFileExA(part.c_str(), image.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    DeleteFileA(part.c_str());
-    DeleteFileA(pack.c_str());
-    return ok && !gRun.cancel;
-}
-
 std::wstring wide_text(const char* text) {
     return widen(with_window_line_breaks(text != nullptr ? text : ""), kCp1251);
 }
@@ -102,7 +70,21 @@ std::string not_written_note() {
                                     installer_text(kDesktopSettingsNotWritten));
 }
 
-std::string end_message(InstallerText heading) { return installer_text(heading) + not_written_note(); }
+std::string shortage_note() {
+    const DriveShortage& shortage = gRun.shortage;
+    if (shortage.drive.empty()) return {};
+    std::string note = "\n\r" + with_values(installer_text(kDriveFull), {shortage.drive});
+    if (shortage.needed > 0) {
+        const char point = text_block == kRussianBlock ? ',' : '.';
+        note += " " + with_values(installer_text(kSpaceNeeded), {megabytes_text(shortage.needed, true, point),
+                                                                  megabytes_text(shortage.free, false, point)});
+    }
+    return note;
+}
+
+std::string end_message(InstallerText heading) {
+    return installer_text(heading) + shortage_note() + not_written_note();
+}
 
 void wait_for_worker() {
     if (gRun.worker == nullptr) return;

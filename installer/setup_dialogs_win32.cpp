@@ -138,6 +138,7 @@ void open_progress(HWND dialog) {
 }
 
 void end_with(HWND dialog, InstallerText heading, UINT icon) {
+    if (heading != kSetupComplete) undo_incomplete_install();
     message_box_text(dialog, end_message(heading), MB_OK | icon | MB_TOPMOST);
     EndDialog(dialog, 0);
 }
@@ -194,6 +195,7 @@ void cancel(HWND dialog) {
         DeleteFileA((gRun.install_folder + kPackName).c_str());
         DeleteFileA((gRun.install_folder + kImageName + kPartSuffix).c_str());
     }
+    undo_incomplete_install();
     message_box(dialog, kSetupInterrupted, MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
     EndDialog(dialog, IDCANCEL);
 }

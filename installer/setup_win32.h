@@ -11,9 +11,36 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace installer {
+
+// A registry value as it stood before this run changed it, to be put back.
+struct SavedValue {
+    std::string name;
+    bool present = false;
+    DWORD type = REG_NONE;
+    std::string data;
+};
+// What of an earlier install this run replaces, kept until the run completes: a run that
+// does not complete leaves an earlier working install as it was.
+struct EarlierInstall {
+    std::vector<SavedValue> settings;          // the installer's seven values, this user's
+    std::vector<SavedValue> desktop_settings;  // and the desktop's user's, when another
+    std::string desktop_sid;
+    bool entry_present = false;
+    std::vector<SavedValue> entry;             // every value of the entry
+};
+
+// A drive found too small: its name ("X:"), and what the install needs there and what is
+// free, both 0 when a write ran out of room after the check before copying had passed.
+struct DriveShortage {
+    std::string drive;
+    std::uint64_t needed = 0;
+    std::uint64_t free = 0;
+};
 
 // One run of setup. The interface thread owns it; the worker reads install_folder and
 // copy_ok, fixed before it starts, and writes unpack_ok before it reports kWorkerDone.
@@ -23,6 +50,10 @@ struct SetupRun {
     std::string install_folder;          // ends with a backslash once Install was pressed
     std::string saver_path;              // the saver in the system directory
     DefaultsOutcome defaults;            // what the registry defaults came to
+    EarlierInstall earlier;
+    bool entry_written = false;          // this run wrote the entry
+    std::vector<std::string> created_levels;  // folders this run created, outermost first
+    DriveShortage shortage;              // written before the worker reports kWorkerDone
     bool copy_ok = false;
     bool unpack_ok = false;
     std::string welcome_text;            // text kWelcomeText of the current language
@@ -43,9 +74,11 @@ void put_text(HWND dialog, int id, InstallerText text);
 int message_box(HWND owner, InstallerText text, UINT flags);
 int message_box_text(HWND owner, const std::string& text, UINT flags);
 int message_box_wide(HWND owner, const std::wstring& text, UINT flags);
-// What of this run's registry defaults was not written, as lines to end a message with; and
-// the end message: heading and those lines (code page 1251, line breaks of the texts).
+// What of this run's registry defaults was not written, and the drive found too small, as
+// lines to end a message with; and the end message: heading and those lines (code page
+// 1251, line breaks of the texts).
 std::string not_written_note();
+std::string shortage_note();
 std::string end_message(InstallerText heading);
 // Writes a line of wide text to the standard error stream when there is one (a pipe, a file
 // or the console of the process that started setup); false when there is none.
@@ -69,6 +102,34 @@ bool folder_taken(const std::wstring& field, std::string& folder, InstallerText&
 // and removes the pack; log: the decoder's progress lines on the standard output.
 bool unpack_image(bool log);
 
+// A run that does not complete (it failed, or was cancelled) puts back what an earlier
+// install had: this user's settings (and the desktop's user's) when they named an earlier
+// install's files; the entry, with this run's files removed from its folder, when the entry
+// named another folder. Folders this run created and left empty go as well. A first
+// install keeps its settings and entry, which may name files not written.
+void undo_incomplete_install();
+// The installer's seven settings values under HKEY_CURRENT_USER (the desktop's user's under
+// with_user_key) as they are now.
+std::vector<SavedValue> saved_settings();
+// Every value of the entry as it is now; false when there is no entry.
+bool saved_entry(std::vector<SavedValue>& values);
+// Whether the entry this run replaced names this run's folder.
+bool earlier_entry_here();
+// The entry as it was before this run wrote it: the earlier one, or none.
+void restore_earlier_entry();
+
+// Moments at which a test build of setup can be held, to be killed there from outside:
+// after the settings, half-way through the pack and through the image, after unpacking.
+// The shipped program never stops at them, nor skips the check of the drives' room.
+enum class HoldPoint { kNone, kAfterSettings, kCopying, kUnpacking, kUnpacked };
+#if defined(CORVELLE_SETUP_TEST_SEAMS)
+void hold_at(HoldPoint point);
+bool space_check_skipped();
+#else
+inline void hold_at(HoldPoint) {}
+inline bool space_check_skipped() { return false; }
+#endif
+
 // setup_corvelle /S: the whole install without a window; returns the exit code.
 int silent_install(const SetupCommand& command);
 // setup_corvelle /uninstall [/S]: returns the exit code.
@@ -79,13 +140,20 @@ void sweep_uninstaller_copies();
 // The entry in the system's list of installed programs, written as soon as the folder
 // exists; false when it cannot be written.
 bool write_uninstall_entry();
-// "EstimatedSize" of the entry from what is on disk now.
+// "EstimatedSize" of the entry this run wrote, from what is on disk now.
 void record_installed_size();
+// Removes the installer's files from a folder as the uninstaller does (changed payload
+// files and the user's stay), and the folder when it is left empty.
+void remove_installed_files(const std::string& folder);
 // The program's own file, and the system directory.
 std::string own_path();
 std::string system_directory();
 // Whether two paths name the same file: full, long paths compared without regard to case.
 bool same_file_path(const std::string& a, const std::string& b);
+// A file's size; 0 for a directory or when there is none.
+std::uint64_t file_size(const std::string& path);
+// A whole file's bytes; false when it cannot be read whole.
+bool read_whole_file(const std::string& path, std::vector<unsigned char>& bytes);
 
 // The payload: its file count (0 when damaged) and file index (0 is the saver).
 struct PayloadFile {
@@ -103,6 +171,7 @@ DefaultsOutcome write_registry_defaults();
 // Makes sure the folder (ending with a backslash) exists, creating missing levels.
 bool ensure_folder(const std::string& folder);
 // Writes every payload file, stepping the dialog's progress bar; true when all were written.
+// Nothing is written when a drive has no room for all of it (gRun.shortage says which).
 bool copy_payload(HWND dialog);
 // The longest name the installer writes into its folder, temporary names included.
 std::size_t longest_written_name();

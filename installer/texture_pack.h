@@ -87,6 +87,9 @@ void reconstruct_image(const unsigned char* pDecoded, int iWidth, int iHeight, u
 // The width of the unpacked bitmap for a W x H pack image: W for the whole map (W = 2H),
 // otherwise 2W.
 int pack_bitmap_width(int iWidth, int iHeight);
+// The size of the bitmap file a pack unpacks into, read from its header; 0 when the header is
+// refused (shorter than the two bitmap headers, or an image size outside the limits).
+std::size_t unpacked_bitmap_size(const unsigned char* pPack, std::size_t nPack);
 
 // Unpacks a pack held in memory into the bytes of the bitmap file. Nothing is produced on a
 // refusal.

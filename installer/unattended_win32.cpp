@@ -62,6 +62,7 @@ int silent_install(const SetupCommand& command) {
     gRun.install_folder = folder;
     gRun.defaults = write_registry_defaults();
     if (!gRun.defaults.own_failed.empty()) {
+        undo_incomplete_install();
         message_box_text(nullptr, end_message(kSetupNotComplete), MB_OK);
         return kExitNotComplete;
     }
@@ -69,6 +70,7 @@ int silent_install(const SetupCommand& command) {
     gRun.unpack_ok = unpack_image(false);  // the decoder's progress lines would only clutter a script's output
     record_installed_size();
     if (!gRun.copy_ok || !gRun.unpack_ok) {
+        undo_incomplete_install();
         message_box_text(nullptr, end_message(kSetupNotComplete), MB_OK);
         return kExitNotComplete;
     }

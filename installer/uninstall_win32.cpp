@@ -45,14 +45,6 @@ std::string installed_saver_path() {
     return payload_file(0, saver) ? file_in_folder(system_directory(), saver.name) : std::string();
 }
 
-std::uint64_t file_size(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return 0;
-    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 // ---------------------------------------------------------------- what removal reads
 
 // The folder the entry names, ending with a backslash; "" without an entry. Only the entry
@@ -244,6 +236,7 @@ std::string as_utf8(const std::string& text, UINT code_page) {
 // ---------------------------------------------------------------- the entry
 
 bool write_uninstall_entry() {
+    gRun.earlier.entry_present = saved_entry(gRun.earlier.entry);
     HKEY key;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
                         &key, nullptr) != ERROR_SUCCESS)
@@ -257,11 +250,15 @@ bool write_uninstall_entry() {
                          set_string(key, "QuietUninstallString", uninstall_command(gRun.install_folder, true)) &&
                          set_number(key, "NoModify", 1) && set_number(key, "NoRepair", 1);
     RegCloseKey(key);
+    gRun.entry_written = true;
+    // No entry that cannot run: the earlier one back, or none.
+    if (!written) restore_earlier_entry();
     if (written) record_installed_size();
     return written;
 }
 
 void record_installed_size() {
+    if (!gRun.entry_written) return;  // another run's entry
     std::uint64_t bytes = file_size(installed_saver_path()) + file_size(gRun.install_folder + kImageName) +
                           file_size(gRun.install_folder + kUninstallerName);
     for (int i = 1; i < payload_count(); ++i) {
@@ -272,6 +269,11 @@ void record_installed_size() {
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
     set_number(key, "EstimatedSize", size_in_kb(bytes));
     RegCloseKey(key);
+}
+
+void remove_installed_files(const std::string& folder) {
+    gOutcome = RemovalOutcome{};
+    remove_folder(folder);
 }
 
 // ---------------------------------------------------------------- the uninstaller

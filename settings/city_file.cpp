@@ -141,7 +141,7 @@ CityFileResult read_file(const char* path, std::vector<unsigned char>& bytes, bo
 // Writes the new contents beside the file and puts them in its place, so that the old
 // list stays whole until the new one is complete on disk.
 bool rewrite_file(const char* path, const std::vector<unsigned char>& bytes) {
-    const std::string temporary = std::string(path) + ".new";
+    const std::string temporary = std::string(path) + kCityTempSuffix;
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -248,6 +248,8 @@ CityFileResult parse_city_bytes(const unsigned char* data, std::size_t size, Cit
 CityFileResult load_city_file(const char* path, CityTable& table) {
     clear_city_table(table);
     if (path == nullptr || path[0] == 0) return kCityEmptyPath;
+    // A rewrite killed half-way: the list itself is the old one, still whole.
+    discard_file((std::string(path) + kCityTempSuffix).c_str());
     std::vector<unsigned char> bytes;
     bool missing = false;
     const CityFileResult read = read_file(path, bytes, missing);
@@ -321,6 +323,8 @@ CityFileResult city_bytes_without_place(std::vector<unsigned char>& bytes, const
 
 CityFileResult add_city_to_file(const char* path, const char* name, double latitude, double longitude) {
     if (path == nullptr || path[0] == 0) return kCityEmptyPath;
+    // A rewrite killed half-way: the list itself is the old one, still whole.
+    discard_file((std::string(path) + kCityTempSuffix).c_str());
     std::vector<unsigned char> bytes;
     bool missing = false;
     const CityFileResult read = read_file(path, bytes, missing);
@@ -332,6 +336,8 @@ CityFileResult add_city_to_file(const char* path, const char* name, double latit
 
 CityFileResult delete_city_from_file(const char* path, const char* name, CodePage page) {
     if (path == nullptr || path[0] == 0) return kCityEmptyPath;
+    // A rewrite killed half-way: the list itself is the old one, still whole.
+    discard_file((std::string(path) + kCityTempSuffix).c_str());
     std::vector<unsigned char> bytes;
     bool missing = false;
     const CityFileResult read = read_file(path, bytes, missing);

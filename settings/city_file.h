@@ -19,6 +19,10 @@ constexpr std::size_t kCityNameLimit = 512;  // longest name read back, zero inc
 constexpr std::size_t kCityNameInput = 298;  // longest name a user can type
 constexpr std::size_t kCityFileMaxBytes = 2 + kCityCapacity * (kCityFixedBytes + kCityNameLimit);
 
+// A rewrite goes to the file's name plus this suffix and takes the name only when whole; one
+// that a write cut off left behind is neither a list nor kept: the next load removes it.
+constexpr const char* kCityTempSuffix = ".part";
+
 // The list of the language shown, in file order. Unused slots hold 0 and "".
 struct CityTable {
     std::int16_t nCities;
@@ -47,7 +51,8 @@ void clear_city_table(CityTable& table);
 // coordinates are out of range are skipped; at most kCityCapacity are read.
 // kCityOk when the bytes are exactly a non-negative count and that many whole records.
 CityFileResult parse_city_bytes(const unsigned char* data, std::size_t size, CityTable& table);
-// Loads a city file (the table is cleared first; an empty path leaves it empty).
+// Loads a city file (the table is cleared first; an empty path leaves it empty) and removes
+// a temporary file that a cut-off rewrite left beside it.
 CityFileResult load_city_file(const char* path, CityTable& table);
 
 // The file's bytes with one place appended and the count raised; no bytes gives a new

@@ -7,3 +7,5 @@
 bool commit_file(std::FILE* file);
 // Replaces target by source (same folder); false when it could not.
 bool replace_file(const char* source, const char* target);
+// Removes a file, never a directory; false when nothing was removed.
+bool discard_file(const char* path);

@@ -8,3 +8,5 @@ bool commit_file(std::FILE* file) { return std::fflush(file) == 0 && fsync(filen
 
 // rename() replaces the target in one step.
 bool replace_file(const char* source, const char* target) { return std::rename(source, target) == 0; }
+
+bool discard_file(const char* path) { return unlink(path) == 0; }

@@ -11,3 +11,5 @@ bool commit_file(std::FILE* file) { return std::fflush(file) == 0 && _commit(_fi
 bool replace_file(const char* source, const char* target) {
     return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
+
+bool discard_file(const char* path) { return DeleteFileA(path) != 0; }

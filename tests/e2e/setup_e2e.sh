@@ -107,8 +107,8 @@ scenario "damaged copy made" damage 'C:\setup\setup_corvelle.exe' 'C:\setup\setu
 scenario "damaged pack" fail 'C:\setup\setup_damaged.exe' 'C:\damaged'
 nothing_left "$drive/damaged"
 
-# ---- Cancel while the image is being written (test build holding the worker)
-scenario "cancel while unpacking" cancel 'C:\setup\setup_corvelle_test.exe' 'C:\cancelled'
+# ---- Cancel while the image is being written (test build holding the worker half-way)
+CORVELLE_SETUP_HOLD=unpacking scenario "cancel while unpacking" cancel 'C:\setup\setup_corvelle_test.exe' 'C:\cancelled'
 nothing_left "$drive/cancelled"
 
 # ---- a setting that cannot be written: setup ends at once naming it, nothing is installed,
@@ -137,7 +137,7 @@ if [[ -n ${CORVELLE_SETUP_SHOTS:-} ]]; then
   # No window manager here: Wine draws the dialogs' frames and titles itself.
   "${wine_run[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
   for lang in en ru; do
-    scenario "screenshots ($lang)" shoot 'C:\setup\setup_corvelle_test.exe' 'C:\shots' $lang
+    CORVELLE_SETUP_HOLD=unpacking scenario "screenshots ($lang)" shoot 'C:\setup\setup_corvelle_test.exe' 'C:\shots' $lang
   done
   for f in "$drive"/shots/*.bmp; do convert "$f" "$CORVELLE_SETUP_SHOTS/$(basename "${f%.bmp}").png"; done
 fi

@@ -3,9 +3,11 @@
 //   setup_e2e_driver complete SETUP FOLDER HANDOVER en|ru   a whole install ("" keeps the
 //                                                            default folder)
 //   setup_e2e_driver refuse SETUP                           folders it must not take
-//   setup_e2e_driver fail SETUP FOLDER [cannot-write | not-written=NAME]
+//   setup_e2e_driver fail SETUP FOLDER [cannot-write | not-written=NAME | drive-full=DRIVE]
 //                                                            ends with "Setup is not complete"
-//                                                            (naming the setting not written)
+//                                                            (naming the setting not written,
+//                                                            or the drive too small and the
+//                                                            room it needs there)
 //   setup_e2e_driver cancel SETUP FOLDER                    Cancel while unpacking (test build)
 //   setup_e2e_driver damage SETUP COPY                      COPY: the pack inside damaged
 //   setup_e2e_driver lock-key                               a settings key that cannot be made
@@ -16,6 +18,12 @@
 //   setup_e2e_driver uninstall en|ru yes|no [KEPT...]       the entry's uninstall command, the
 //                                                            question answered; KEPT: the names
 //                                                            the final message lists
+//   setup_e2e_driver kill POINT SETUP FOLDER window|silent  installs (test build) until it is
+//                                                            held at POINT, and kills it there
+//   setup_e2e_driver whole SETUP FOLDER [killed]            nothing half-written under a whole
+//                                                            file's name (killed: temporaries
+//                                                            may stay)
+//   setup_e2e_driver fill FOLDER KB                         a drive of KB kilobytes fills up
 //   setup_e2e_driver silent CODE LINE [TEXT...]             runs LINE (@quiet: the entry's quiet
 //                                                            uninstall command): no window, exit
 //                                                            code CODE, each TEXT on its stderr
@@ -27,6 +35,7 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -163,12 +172,12 @@ std::wstring message_text(HWND box) {
     return longest;
 }
 
-// Waits for a message box, checks its text and presses the button.
-void answer(const Installer& run, const std::string& expected, int button) {
+// Waits for a message box, checks its text (or how it starts) and presses the button.
+void answer(const Installer& run, const std::string& expected, int button, bool start_only = false) {
     HWND box = wait_dialog(run, 0, ("message \"" + expected + "\"").c_str());
     if (box == nullptr) return;
     const std::wstring text = message_text(box);
-    check(text == wide(expected), "message text", utf8(text));
+    check(start_only ? text.rfind(wide(expected), 0) == 0 : text == wide(expected), "message text", utf8(text));
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
     wait_until(10000, [&] { return !IsWindow(box) || !IsWindowVisible(box); });
 }
@@ -368,9 +377,14 @@ int run_fail(const std::string& setup, const std::string& folder, const std::str
     Installer run;
     if (!install_into(run, setup, folder)) return 1;
     if (why == "cannot-write") answer(run, "Can't write file Corvelle.scr", IDOK);
-    const std::string not_written = "not-written=";
+    const std::string not_written = "not-written=", drive_full = "drive-full=";
     if (why.rfind(not_written, 0) == 0)
         answer(run, std::string(kNotComplete) + "\r\nSettings not written: " + why.substr(not_written.size()), IDOK);
+    else if (why.rfind(drive_full, 0) == 0)
+        answer(run,
+               std::string(kNotComplete) + "\r\nNot enough space on drive " + why.substr(drive_full.size()) +
+                   ". Setup needs ",
+               IDOK, true);
     else
         answer(run, kNotComplete, IDOK);
     expect_exit(run);
@@ -484,11 +498,166 @@ int run_shoot(const std::string& setup, const std::string& dir, bool russian) {
     return gnFailures == 0 ? 0 : 1;
 }
 
+// ---------------------------------------------------------------- faults
+
+// Installs with the test build until it is held at point (it sets the event), then kills it
+// there as a crash or a power cut would.
+int run_kill(const std::string& point, const std::string& setup, const std::string& folder, bool window) {
+    const HANDLE held = CreateEventW(nullptr, TRUE, FALSE, L"corvelle_setup_held");
+    SetEnvironmentVariableW(L"CORVELLE_SETUP_HOLD", wide(point).c_str());
+    Installer run;
+    if (window) {
+        if (!install_into(run, setup, folder)) return 1;
+    } else {
+        run = start_line(L"\"" + wide(setup) + L"\" /S \"/D=" + wide(folder) + L"\"");
+        if (!run.hProcess) return 1;
+    }
+    const HANDLE both[2] = {held, run.hProcess};
+    const DWORD woke = WaitForMultipleObjects(2, both, FALSE, 60000);
+    check(woke == WAIT_OBJECT_0, "held " + point, std::to_string(woke));
+    check(TerminateProcess(run.hProcess, 9) != 0, "killed");
+    check(WaitForSingleObject(run.hProcess, 30000) == WAIT_OBJECT_0, "ended");
+    CloseHandle(run.hProcess);
+    CloseHandle(held);
+    return gnFailures == 0 ? 0 : 1;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string read_file(const std::string& path) {
+    std::string bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return bytes;
+    char chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    std::fclose(f);
+    return bytes;
+}
+
+bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Every file setup writes, by its lower-case name, as it is when whole: the payload from
+// setup's resources, the image unpacked from its pack, setup's own bytes.
+std::vector<std::pair<std::string, std::string>> whole_files(const std::string& setup) {
+    std::vector<std::pair<std::string, std::string>> files;
+    const HMODULE module = LoadLibraryExA(setup.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!check(module != nullptr, "payload of " + setup)) return files;
+    for (int i = 0; i < 7; ++i) {
+        char name[260] = {};
+        const HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(144 + i), "RT_RCDATA");
+        if (info == nullptr || LoadStringA(module, 200 + i, name, sizeof name) <= 0) break;
+        const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module, info)));
+        files.emplace_back(lower(name), std::string(bytes, SizeofResource(module, info)));
+    }
+    FreeLibrary(module);
+    for (const auto& f : files)
+        if (f.first == "moon_1024x1024.pack") {
+            std::vector<unsigned char> bitmap;
+            unpack_texture_bytes(reinterpret_cast<const unsigned char*>(f.second.data()), f.second.size(), bitmap,
+                                 nullptr);
+            files.emplace_back("moon_2048x1024.bmp", std::string(bitmap.begin(), bitmap.end()));
+            break;
+        }
+    files.emplace_back("setup_corvelle.exe", read_file(setup));
+    return files;
+}
+
+// A file setup wrote, when it is there: whole, under one of setup's names.
+void check_whole(const std::vector<std::pair<std::string, std::string>>& files, const std::string& path,
+                 const std::string& what) {
+    if (!exists(path)) {
+        check(true, what + " absent", path);
+        return;
+    }
+    const std::string name = lower(path.substr(path.find_last_of('\\') + 1));
+    for (const auto& f : files)
+        if (f.first == name) {
+            check(read_file(path) == f.second, what + " whole", path);
+            return;
+        }
+    check(false, what + " is one of setup's files", path);
+}
+
+std::string setting_path(const char* name) {
+    char value[600] = {};
+    DWORD size = sizeof value - 1, type = 0;
+    return RegGetValueA(HKEY_CURRENT_USER, "SOFTWARE\\Brindlecote\\Corvelle\\Setting", name, RRF_RT_REG_SZ, &type,
+                        value, &size) == ERROR_SUCCESS
+               ? std::string(value)
+               : std::string();
+}
+
+std::string entry_string(const char* name);
+
+int run_whole(const std::string& setup, std::string folder, bool killed) {
+    if (folder.back() != '\\') folder += '\\';
+    const auto files = whole_files(setup);
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            const std::string lowered = lower(name);
+            if (lowered.size() > 5 && lowered.compare(lowered.size() - 5, 5, ".part") == 0)
+                check(killed, "a temporary file", folder + name);
+            else
+                check_whole(files, folder + name, "file");
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    check_whole(files, "C:\\windows\\system32\\Corvelle.scr", "the saver");
+    for (const char* value : {"textures00", "textures01", "places00", "places01"}) {
+        const std::string path = setting_path(value);
+        if (!path.empty()) check_whole(files, path, std::string("the file ") + value + " names");
+    }
+    const std::string command = entry_string("UninstallString");
+    if (!command.empty()) {
+        const std::string uninstaller = command.substr(1, command.find('"', 1) - 1);
+        check(exists(uninstaller), "the entry's uninstaller is there", uninstaller);
+        check_whole(files, uninstaller, "the entry's uninstaller");
+    }
+    return gnFailures == 0 ? 0 : 1;
+}
+
+// Fills the drive of folder: writing stops at a full drive, near its size, and says so.
+int run_fill(const std::string& folder, unsigned long kb) {
+    ULARGE_INTEGER free_bytes = {};
+    GetDiskFreeSpaceExA(folder.c_str(), &free_bytes, nullptr, nullptr);
+    const unsigned long long size = kb * 1024ull;
+    check(free_bytes.QuadPart <= size && free_bytes.QuadPart + 65536 >= size, "free space of an empty drive",
+          std::to_string(free_bytes.QuadPart));
+    const std::string probe = folder + "\\probe.bin";
+    const HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (!check(file != INVALID_HANDLE_VALUE, "probe created", probe)) return 1;
+    std::vector<char> chunk(65536, 'p');
+    unsigned long long total = 0;
+    DWORD error = ERROR_SUCCESS;
+    while (total <= size) {
+        DWORD written = 0;
+        const BOOL ok = WriteFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr);
+        total += written;
+        if (!ok) {
+            error = GetLastError();
+            break;
+        }
+    }
+    CloseHandle(file);
+    DeleteFileA(probe.c_str());
+    check(error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL, "the drive filled up", std::to_string(error));
+    check(total <= size && total + 65536 >= size, "written before it was full", std::to_string(total));
+    return gnFailures == 0 ? 0 : 1;
+}
+
 // ---------------------------------------------------------------- uninstall entry and removal
 
 constexpr const char* kEntryKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvelle 3D";
 
-std::string entry_string(const char* name) {
+std::string entry_string(const char* name) {  // "" without the entry
     char value[1024] = {};
     DWORD size = sizeof value - 1, type = 0;
     HKEY key;
@@ -657,6 +826,9 @@ int main(int argc, char** argv) {
         check_registry(arg(2).back() == '\\' ? arg(2) : arg(2) + '\\', arg(3) == "ru" ? 1 : 0);
         return gnFailures == 0 ? 0 : 1;
     }
+    if (command == "kill" && argc == 6) return run_kill(arg(2), arg(3), arg(4), arg(5) == "window");
+    if (command == "whole" && argc >= 4) return run_whole(arg(2), arg(3), arg(4) == "killed");
+    if (command == "fill" && argc == 4) return run_fill(arg(2), std::stoul(arg(3)));
     if (command == "entry" && argc == 3) return run_entry(arg(2));
     if (command == "uninstall" && argc >= 4)
         return run_uninstall_dialog(arg(2) == "ru", arg(3) == "yes", std::vector<std::string>(argv + 4, argv + argc));

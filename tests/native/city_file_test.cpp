@@ -18,7 +18,9 @@
 #if defined(_WIN32)
 #include <direct.h>
 #else
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -245,16 +247,16 @@ TEST(CityAdd, CreatesAMissingFileAndKeepsTheOldOneWhenWritingFails) {
     ASSERT_EQ(add_city_to_file(path.c_str(), "Lima", -12.04, -77.03), kCityOk);
     ASSERT_EQ(load_city_file(path.c_str(), table()), kCityOk);
     EXPECT_EQ(table().nCities, 2);
-    EXPECT_FALSE(exists(path + ".new"));
+    EXPECT_FALSE(exists(path + kCityTempSuffix));
 
     // The new contents cannot be written beside the file: the old list stands.
     const Bytes before = read_bytes(path);
-    ASSERT_TRUE(make_folder(path + ".new"));  // where the new contents would go
+    ASSERT_TRUE(make_folder(path + kCityTempSuffix));  // where the new contents would go
     EXPECT_EQ(add_city_to_file(path.c_str(), "Oslo", 59.9, 10.7), kCityWriteFailed);
     EXPECT_EQ(read_bytes(path), before);
     EXPECT_EQ(delete_city_from_file(path.c_str(), "Lima", kCp1252), kCityWriteFailed);
     EXPECT_EQ(read_bytes(path), before);
-    remove_folder(path + ".new");
+    remove_folder(path + kCityTempSuffix);
     std::remove(path.c_str());
 
     EXPECT_EQ(add_city_to_file("", "Oslo", 1, 1), kCityEmptyPath);
@@ -276,17 +278,77 @@ TEST(CityFile, ADamagedFileIsWrittenAnewFromThePlacesThatLoaded) {
     ASSERT_EQ(load_city_file(path.c_str(), table()), kCityOk);
     EXPECT_EQ(table().nCities, 3);
     EXPECT_EQ(table().afReserved[0], reserved);
-    EXPECT_FALSE(exists(path + ".new"));
+    EXPECT_FALSE(exists(path + kCityTempSuffix));
 
     // A rewrite that cannot be written leaves the old file.
-    ASSERT_TRUE(make_folder(path + ".new"));
+    ASSERT_TRUE(make_folder(path + kCityTempSuffix));
     clear_city_table(table());
     EXPECT_EQ(write_city_table(path.c_str(), table()), kCityWriteFailed);
     EXPECT_EQ(read_bytes(path), expected);
-    remove_folder(path + ".new");
+    remove_folder(path + kCityTempSuffix);
     std::remove(path.c_str());
     EXPECT_EQ(write_city_table("", table()), kCityEmptyPath);
 }
+
+// ---------------------------------------------------------------- a rewrite cut off
+
+// What a rewrite killed half-way leaves: the old list whole, half the new one beside it.
+TEST(CityKilledWrite, TheHalfWrittenListIsNeitherShownNorKept) {
+    const std::string path = temp_path("leftover");
+    const std::string part = path + kCityTempSuffix;
+    const Bytes four = city_file({{"Paris", 48.85f, 2.35f, 1}, {"Lima", -12.04f, -77.03f, -5},
+                                  {"Oslo", 59.91f, 10.75f, 1}, {"Quito", -0.22f, -78.5f, 0}});
+    const Bytes half(four.begin(), four.begin() + static_cast<std::ptrdiff_t>(four.size() / 2));
+    write_bytes(path, kThree);
+    write_bytes(part, half);
+    ASSERT_EQ(load_city_file(path.c_str(), table()), kCityOk);
+    EXPECT_EQ(table().nCities, 3);
+    EXPECT_FALSE(exists(part));
+
+    // Written again over what was left: the new list, whole.
+    write_bytes(part, half);
+    ASSERT_EQ(add_city_to_file(path.c_str(), "Quito", -0.22, -78.5), kCityOk);
+    EXPECT_EQ(read_bytes(path), four);
+    EXPECT_FALSE(exists(part));
+    std::remove(path.c_str());
+}
+
+#if !defined(_WIN32)
+// Rewrites killed at moments spread over their length, as a crash would: the list loads
+// whole every time, as the old one or the new, and what a kill left beside it goes.
+TEST(CityKilledWrite, AKilledRewriteLeavesTheOldListOrTheNew) {
+    static CityTable lists[2];
+    for (int l = 0; l < 2; ++l) {
+        clear_city_table(lists[l]);
+        // Large lists: most kills land inside a write.
+        for (int i = 0; i < (l == 0 ? kCityCapacity : 1000); ++i)
+            append_city(lists[l], (std::string(300, l == 0 ? 'a' : 'b') + std::to_string(i)).c_str(), 1, 1);
+    }
+    const std::string path = temp_path("killed");
+    const std::string part = path + kCityTempSuffix;
+    ASSERT_EQ(write_city_table(path.c_str(), lists[0]), kCityOk);
+    int leftovers = 0;
+    for (int round = 0; round < 20; ++round) {
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0)
+            for (int i = 1;; ++i) write_city_table(path.c_str(), lists[i % 2]);
+        usleep(static_cast<useconds_t>(1000 + round * 7919 % 30000));
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+        leftovers += exists(part) ? 1 : 0;
+
+        ASSERT_EQ(load_city_file(path.c_str(), table()), kCityOk) << "round " << round;
+        const CityTable& shown = table().nCities == lists[0].nCities ? lists[0] : lists[1];
+        ASSERT_EQ(table().nCities, shown.nCities);
+        for (int i = 0; i < shown.nCities; ++i) ASSERT_EQ(table().asName[i], shown.asName[i]) << i;
+        EXPECT_FALSE(exists(part));
+    }
+    std::printf("%d of 20 kills left a half-written list beside the whole one\n", leftovers);
+    EXPECT_GT(leftovers, 0) << "no kill landed inside a write";
+    std::remove(path.c_str());
+}
+#endif
 
 // ---------------------------------------------------------------- deleting
 
@@ -356,7 +418,7 @@ TEST(CityDelete, OnFile) {
     ASSERT_EQ(load_city_file(path.c_str(), table()), kCityOk);
     ASSERT_EQ(table().nCities, 2);
     EXPECT_EQ(table().asName[1], "Oslo");
-    EXPECT_FALSE(exists(path + ".new"));
+    EXPECT_FALSE(exists(path + kCityTempSuffix));
     std::remove(path.c_str());
     EXPECT_EQ(delete_city_from_file(path.c_str(), "Oslo", kCp1252), kCityNoFile);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,63 @@ TEST(InstallerDefaults, NoteNamesWhatWasNotWritten) {
         {{{"Language"}, {"textures00", "textures01"}}, "\n\rmine: Language\n\rtheirs: textures00, textures01"},
     };
     for (const auto& c : cases) EXPECT_EQ(defaults_note(c.outcome, "mine:", "theirs:"), c.note);
+}
+
+TEST(InstallerSpace, MostTheDriveHoldsWhileTheFilesAreWritten) {
+    constexpr std::uint64_t k = 4096;
+    const struct {
+        const char* what;
+        std::vector<FileSpace> files;
+        std::uint64_t cluster, needed;
+    } cases[] = {
+        {"nothing to write", {}, k, 0},
+        {"a first install: everything, in whole clusters", {{100, 0}, {5000, 0}, {2097206, 0}}, k, k + 2 * k + 513 * k},
+        {"a drive without clusters counts bytes", {{100, 0}, {5000, 0}}, 1, 5100},
+        {"an empty file takes no cluster", {{0, 0}, {1, 0}}, k, k},
+        {"the same files again: the largest stands beside its new copy", {{5000, 5000}, {2097206, 2097206}, {100, 100}},
+         k, 513 * k},
+        {"a larger file last: its new copy beside the old one", {{k, 0}, {2 * k, k}}, k, 3 * k},
+        {"a smaller file first makes room for a later one", {{k, 3 * k}, {3 * k, 0}}, k, k},
+    };
+    for (const auto& c : cases) EXPECT_EQ(space_needed(c.files, c.cluster), c.needed) << c.what;
+}
+
+TEST(InstallerSpace, MegabytesNeverShowWhatIsNeededSmallerNorWhatIsFreeLarger) {
+    const struct {
+        std::uint64_t bytes;
+        bool up;
+        char point;
+        const char* text;
+    } cases[] = {
+        {0, true, '.', "0.0"},
+        {1, true, '.', "0.1"},
+        {1, false, '.', "0.0"},
+        {1048576, true, '.', "1.0"},
+        {1048576, false, '.', "1.0"},
+        {2097206, true, '.', "2.1"},  // the unpacked image
+        {2097206, false, '.', "2.0"},
+        {734003, true, ',', "0,7"},   // just under 0.7 MB
+        {734003, false, ',', "0,6"},
+        {UINT64_MAX, true, '.', "17592186044416.0"},
+        {UINT64_MAX, false, '.', "17592186044415.9"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(megabytes_text(c.bytes, c.up, c.point), c.text) << c.bytes << " " << c.up;
+}
+
+TEST(InstallerTexts, ValuesTakeTheirMarks) {
+    const struct {
+        const char* text;
+        std::vector<std::string> values;
+        const char* out;
+    } cases[] = {
+        {"Not enough space on drive %1.", {"X:"}, "Not enough space on drive X:."},
+        {"%2 of %1", {"a", "b"}, "b of a"},
+        {"%1 and %3", {"a"}, "a and %3"},
+        {"100%", {}, "100%"},
+        {"%%1", {"x"}, "%x"},
+        {"%0 %a", {"x"}, "%0 %a"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(with_values(c.text, c.values), c.out) << c.text;
 }
 
 TEST(InstallerTexts, LineBreaksForWindows) {

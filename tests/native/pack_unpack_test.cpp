@@ -168,6 +168,7 @@ TEST(PackMoon, UnpacksToItsSourceImage) {
 
     // The pack's header, its offset and sizes set: the whole map is written as it is.
     ASSERT_EQ(bmp.size(), 2097206u);
+    EXPECT_EQ(unpacked_bitmap_size(moon_pack().data(), moon_pack().size()), bmp.size());  // known before unpacking
     EXPECT_EQ(0, std::memcmp(bmp.data(), moon_pack().data(), 2 + 4));
     EXPECT_EQ(u32(bmp, 10), 54u);
     EXPECT_EQ(u32(bmp, 18), 2048u);
@@ -252,6 +253,9 @@ TEST(PackMoon, RefusesDamagedAndLyingPacks) {
         const std::string text = read_log(log);
         EXPECT_TRUE(bmp.empty());
         EXPECT_NE(text.find("Refused   : "), std::string::npos) << text;
+        if (c.status == kPackShortPack || c.status == kPackBadImageSize) {
+            EXPECT_EQ(unpacked_bitmap_size(c.pack.data(), c.pack.size()), 0u);
+        }
     }
 }
 

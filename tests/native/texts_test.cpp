@@ -214,13 +214,13 @@ TEST_F(InstallerTexts, HoldEveryTextAsWritten) {
         EXPECT_EQ(text(kRussianBlock, c.number), cp1251(c.russian));
     }
     const int listed[] = {1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-                          23, 24, 25, 26, 27, 28, 29, 30};
+                          23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
     for (int n : listed) {
         EXPECT_FALSE(text(kEnglishBlock, n).empty()) << n;
         EXPECT_FALSE(text(kRussianBlock, n).empty()) << n;
     }
     EXPECT_TRUE(text(kEnglishBlock, 2).empty());
-    EXPECT_TRUE(text(kRussianBlock, 31).empty());
+    EXPECT_TRUE(text(kRussianBlock, 33).empty());
 }
 
 TEST_F(InstallerTexts, FixedSharedBufferHoldsEveryText) {

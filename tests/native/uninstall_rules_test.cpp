@@ -1,6 +1,7 @@
 // The uninstall entry's values, which names in the folder removal takes, and its report.
 #include "uninstall_rules.h"
 
+#include "city_file.h"
 #include "setup_command_line.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,8 @@ TEST(UninstallFolder, FateOfEachName) {
         {"Corvelle.scr", FileFate::kKeep},  // the saver belongs in the system directory
     };
     for (const auto& c : cases) EXPECT_EQ(file_fate(c.name, payload), c.fate) << c.name;
+    // What a city list's rewrite killed half-way leaves goes with the rest.
+    EXPECT_EQ(file_fate(std::string("town_en") + kCityTempSuffix, payload), FileFate::kRemove);
 }
 
 TEST(UninstallReport, ListsUnderTheirHeadingsAndExitCode) {

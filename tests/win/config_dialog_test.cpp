@@ -151,7 +151,7 @@ protected:
     }
     void TearDown() override {
         for (int i = 0; i < kSettingCount; ++i) refuse_setting_write(static_cast<Setting>(i), false);
-        RemoveDirectoryA((list_path_ + ".new").c_str());
+        RemoveDirectoryA((list_path_ + kCityTempSuffix).c_str());
         DeleteFileA(list_path_.c_str());
         RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Brindlecote");
         text_block = saved_block_;
@@ -324,10 +324,10 @@ TEST_F(DialogRuns, EachCityFileFaultHasItsOwnMessage) {
         int button;
         int message;  // the last message box's text
     } cases[] = {
-        {"the new contents cannot be written", [](const std::string& p) { CreateDirectoryA((p + ".new").c_str(), nullptr); },
+        {"the new contents cannot be written", [](const std::string& p) { CreateDirectoryA((p + kCityTempSuffix).c_str(), nullptr); },
          IDC_ADD_PLACE, kTextCannotWriteList},
         {"deleting when the new contents cannot be written",
-         [](const std::string& p) { CreateDirectoryA((p + ".new").c_str(), nullptr); }, IDC_DELETE_PLACE,
+         [](const std::string& p) { CreateDirectoryA((p + kCityTempSuffix).c_str(), nullptr); }, IDC_DELETE_PLACE,
          kTextCannotWriteList},
         {"deleting from a file gone", [](const std::string& p) { DeleteFileA(p.c_str()); }, IDC_DELETE_PLACE,
          kTextNoCityFile},
@@ -342,7 +342,7 @@ TEST_F(DialogRuns, EachCityFileFaultHasItsOwnMessage) {
             click(hDlg, c.button);
         };
         run_dialog(run);
-        RemoveDirectoryA((list_path_ + ".new").c_str());
+        RemoveDirectoryA((list_path_ + kCityTempSuffix).c_str());
         ASSERT_FALSE(run.messages.empty());
         EXPECT_EQ(run.messages.back(), saver_text(c.message));
     }
