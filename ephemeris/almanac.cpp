@@ -208,6 +208,9 @@ void fill_almanac(DateRecord now, const Observer& observer) {
         gDayCache.valid = true;
     }
     const DayResults& day = gDayCache.results;
+    gAlmanac.day_year = static_cast<int>(local.year);
+    gAlmanac.day_month = static_cast<int>(local.month);
+    gAlmanac.day_day = static_cast<int>(local.day);
 
     gAlmanac.moon_rise = day.moon_rise;
     gAlmanac.moon_set = day.moon_set;

@@ -329,6 +329,7 @@ struct Almanac {
                               // from its ends on the minute (an ordinary day: set - rise)
     int lunar_eclipse;        // LunarEclipseKind at the instant
     MoonShadow moon_shadow;   // the shadow on the screen while it lasts
+    int day_year, day_month, day_day;  // the local calendar day of the rise and set times
 };
 
 extern Almanac gAlmanac;  // zero until the first update

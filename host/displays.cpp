@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "gdi_calls.h"
 #include "host_common.h"
 #include "host_win32.h"
 #include "scene_host.h"
@@ -66,9 +67,9 @@ int host_primary_dpi() {
         if (bKnown) return static_cast<int>(uDpiY);
     }
     // Else the system's: the primary monitor's when the user signed in.
-    const HDC hdc = GetDC(nullptr);
+    const HDC hdc = gGdi.pfnGetDC(nullptr);
     if (hdc == nullptr) return kBaseDpi;
     const int iDpi = GetDeviceCaps(hdc, LOGPIXELSY);
-    ReleaseDC(nullptr, hdc);
+    gGdi.pfnReleaseDC(nullptr, hdc);
     return iDpi > 0 ? iDpi : kBaseDpi;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "gdi_calls.h"
 #include "host_common.h"
 #include "window_objects.h"
 
@@ -33,7 +34,7 @@ struct LogicalPalette {
 HPALETTE create_logical_palette(const PaletteColour* aEntries, int nEntries) {
     LogicalPalette lp = {kPaletteVersion, static_cast<WORD>(nEntries), {}};
     std::memcpy(lp.aEntries, aEntries, sizeof(PALETTEENTRY) * static_cast<std::size_t>(nEntries));
-    return CreatePalette(reinterpret_cast<const LOGPALETTE*>(&lp));
+    return gGdi.pfnCreatePalette(reinterpret_cast<const LOGPALETTE*>(&lp));
 }
 
 void post_sys_color_change() { PostMessageA(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0); }
@@ -118,7 +119,7 @@ void flush_system_palette(HDC hdc) {
     const HPALETTE hpalOld = SelectPalette(hdc, hpalFlush, FALSE);
     RealizePalette(hdc);
     SelectPalette(hdc, hpalOld, FALSE);
-    DeleteObject(hpalFlush);
+    gGdi.pfnDeleteObject(hpalFlush);
 }
 
 void rebuild_palette(PaletteState* pps) {
@@ -126,7 +127,7 @@ void rebuild_palette(PaletteState* pps) {
     if (hpalNew == nullptr) return;
     // The old palette may still be selected, and a selected palette cannot be deleted.
     if (pps->hdc != nullptr) SelectPalette(pps->hdc, hpalNew, TRUE);
-    DeleteObject(pps->hPal);
+    gGdi.pfnDeleteObject(pps->hPal);
     pps->hPal = hpalNew;
     pps->bFlushPending = TRUE;
 }
@@ -253,14 +254,14 @@ void unselect_palette(PaletteState* pps) {
 void delete_palette_state(PaletteState* pps) {
     if (pps->hPal == nullptr) return;
     // The window's device context may be gone: the system palette belongs to the screen.
-    const HDC hdcScreen = GetDC(nullptr);
+    const HDC hdcScreen = gGdi.pfnGetDC(nullptr);
     give_back_system_colours(pps, hdcScreen);
     if (pps->bSystemPalette) {
         if (pps->uSavedUse != 0) SetSystemPaletteUse(hdcScreen, pps->uSavedUse);
         post_sys_color_change();
     }
-    ReleaseDC(nullptr, hdcScreen);
-    DeleteObject(pps->hPal);
+    gGdi.pfnReleaseDC(nullptr, hdcScreen);
+    gGdi.pfnDeleteObject(pps->hPal);
     *pps = PaletteState{};
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "displays.h"
+#include "gdi_calls.h"
 #include "host_common.h"
 #include "host_win32.h"
 #include "window_procs.h"
@@ -79,7 +80,7 @@ void delete_window_object(SaverWindow* pssw) {
         wglDeleteContext(pssw->hglrc);
         pssw->hglrc = nullptr;
     }
-    if (pssw->hdc != nullptr) ReleaseDC(pssw->hwnd, pssw->hdc);
+    if (pssw->hdc != nullptr) gGdi.pfnReleaseDC(pssw->hwnd, pssw->hdc);
     if (gpHost != nullptr) {
         if (gpHost->psswGL == pssw) gpHost->psswGL = nullptr;
         if (gpHost->psswTop == pssw) gpHost->psswTop = nullptr;
@@ -137,7 +138,7 @@ CreateResult create_main_window() {
     if (plan.bForeground) SetForegroundWindow(hwnd);
     if (host->psswTop != pssw) return CreateResult::Failed;  // gone while being shown
 
-    pssw->hdc = GetDC(hwnd);
+    pssw->hdc = gGdi.pfnGetDC(hwnd);
     if (pssw->hdc == nullptr) {
         DestroyWindow(hwnd);
         return CreateResult::Failed;

@@ -19,9 +19,6 @@
 #include <string>
 #include <vector>
 
-GdiCalls gGdi = {GetDC,        ReleaseDC,    CreateCompatibleDC, DeleteDC,
-                 CreateBitmap, DeleteObject, SelectObject,       CreateFontA};
-
 namespace {
 
 const GLfloat kPanelColour[4] = {0.8f, 0.8f, 1.0f, 0.7f};
@@ -167,15 +164,16 @@ void draw_date_and_time(double lh) {
     const std::time_t now = std::time(nullptr);
     const std::tm* local = std::localtime(&now);
     if (local == nullptr) return;
-    char buffer[100];
-    if (std::strftime(buffer, sizeof buffer, "%#x", local) == 0) buffer[0] = '\0';
+    char* const date = gScene.szDateLine;
+    char* const time = gScene.szTimeLine;
+    if (std::strftime(date, sizeof gScene.szDateLine, "%#x", local) == 0) date[0] = '\0';
     set_text_colour(kPlaceColour);
     select_text_font(gScene.hRegularFont);
-    text_right_aligned(W - 2.0, H - lh, buffer);
-    if (std::strftime(buffer, sizeof buffer, "%X", local) == 0) buffer[0] = '\0';
+    text_right_aligned(W - 2.0, H - lh, date);
+    if (std::strftime(time, sizeof gScene.szTimeLine, "%X", local) == 0) time[0] = '\0';
     set_text_colour(kTimeColour);
     select_text_font(gScene.hBoldFont);
-    text_right_aligned(W - 2.0, H - 2.1 * lh, buffer);
+    text_right_aligned(W - 2.0, H - 2.1 * lh, time);
 }
 
 void draw_credit_line() {

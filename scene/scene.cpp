@@ -9,6 +9,7 @@
 #include <cmath>
 
 SceneState gScene;
+void (*gFrameProbe)() = nullptr;
 
 namespace {
 
@@ -87,6 +88,7 @@ BOOL scene_frame(HWND) {
     if (s.bShowStars & 1) draw_stars();
     if (s.pQuadric != nullptr) draw_moon(light_position, a);
     glFlush();
+    if (gFrameProbe != nullptr) gFrameProbe();
     return TRUE;
 }
 

@@ -115,12 +115,16 @@ struct SceneState {
     GLfloat afTextColour[4];                 // the colour the texts are drawn in now
     TextPainter textPainter;
     TextAtlas textAtlas;
+    char szDateLine[100], szTimeLine[100];  // the panel's date and time as last drawn
 };
 
 extern SceneState gScene;
 
 // The sky, 5/255, 10/255, 30/255 in single precision; the star rays fade into it.
 constexpr GLfloat kSkyColour[3] = {0.019607844f, 0.039215688f, 0.11764706f};
+
+// A test build's look at each frame as it ends; null in the saver.
+extern void (*gFrameProbe)();
 
 // The two hooks the scene hands to the host.
 void scene_init(HWND hwndGL);

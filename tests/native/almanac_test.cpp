@@ -55,6 +55,11 @@ TEST(Almanac, HalfPastMidnightBelongsToTheNewDate) {
     EXPECT_EQ(night.sun_rise, noon.sun_rise);
     EXPECT_EQ(night.moon_rise, noon.moon_rise);
     EXPECT_NE(night.sun_rise, day_before.sun_rise);
+    // The record names the day its times are for, the local date, whichever the UTC date is.
+    EXPECT_EQ(night.day_year * 10000 + night.day_month * 100 + night.day_day, 20060611);
+    EXPECT_EQ(day_before.day_year * 10000 + day_before.day_month * 100 + day_before.day_day, 20060610);
+    const Almanac west = fresh_almanac(utc_of_local(2026, 12, 31, 23.99, -4.0), {{-33.45, -70.67}, -4.0});
+    EXPECT_EQ(west.day_year * 10000 + west.day_month * 100 + west.day_day, 20261231);
 }
 
 TEST(Almanac, PolarDayAndNightAreMarkers) {

@@ -70,7 +70,7 @@ protected:
         gLedger = Ledger();
         gGdi = {counted_get_dc,        counted_release_dc,    counted_create_dc,
                 counted_delete_dc,     counted_create_bitmap, counted_delete_object,
-                kSystem.pfnSelectObject, counted_create_font};
+                kSystem.pfnSelectObject, counted_create_font, kSystem.pfnCreatePalette};
         text_block = kEnglishBlock;
         init_scene_texts();
         gScene = SceneState{};  // full screen, text shown, no fonts or kept images yet

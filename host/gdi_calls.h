@@ -1,6 +1,7 @@
-// The GDI calls of the text renderer, reached through one table so that a test can
-// count what every frame takes and gives back (Wine reports no GDI object counts, and
-// a handle lost per string would end a night's run).
+// The GDI calls that make and free objects, the host's (window DCs, palettes) and the
+// scene's text renderer's (memory DCs, bitmaps, fonts), reached through one table so that a
+// test can count what every frame takes and gives back (Wine reports no GDI object counts,
+// and a handle lost per string would end a night's run).
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,7 @@ struct GdiCalls {
     HGDIOBJ(WINAPI* pfnSelectObject)(HDC, HGDIOBJ);
     HFONT(WINAPI* pfnCreateFontA)(int, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD,
                                   DWORD, DWORD, DWORD, LPCSTR);
+    HPALETTE(WINAPI* pfnCreatePalette)(const LOGPALETTE*);
 };
 
 extern GdiCalls gGdi;  // the system's functions unless a test puts its own in
