@@ -48,7 +48,7 @@ bool setting_from_bytes(Setting value, std::uint32_t type, const unsigned char* 
     if (text_only && type != kRegistryText) return false;
     if (shape.type == SettingType::kNumber && size != shape.size) return false;  // never half a double
     // A text stored without its zero: terminated if there is room, else refused.
-    const bool terminate = shape.type == SettingType::kPath && std::memchr(bytes, 0, size) == nullptr;
+    const bool terminate = shape.type == SettingType::kPath && (size == 0 || std::memchr(bytes, 0, size) == nullptr);
     if (terminate && size == capacity) return false;
     if (size > 0) std::memcpy(buffer, bytes, size);
     if (terminate) static_cast<unsigned char*>(buffer)[size] = 0;
