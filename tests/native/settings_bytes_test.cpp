@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -91,70 +92,60 @@ struct Store {
     }
 };
 
-TEST(SettingsRecord, MissingOrMisshapedValuesGiveTheDefaults) {
-    const Store empty;
-    const Store misshaped{{
-        {Setting::kLanguage, {kBinary, bytes_of(std::int16_t{1})}},
-        {Setting::kShowStar, {kBinary, bytes_of(std::int32_t{0})}},
-        {Setting::kShowText, {kBinary, Bytes{}}},
-        {Setting::kPlaceOther, {kBinary, Bytes{1, 1}}},
-        {Setting::kLatitude, {kBinary, bytes_of(91.0)}},
-        {Setting::kLongitude, {kBinary, bytes_of(std::nan(""))}},
-        {Setting::kCityCurrentEn, {kBinary, bytes_of(5.0)}},
-        {Setting::kPlaces00, {kBinary, text(std::string(kSettingPathSize, 'p'), false)}},
-        {Setting::kTextures00, {kBinary, text("C:\\moon.bmp")}},
-        {Setting::kTextures01, {kRegistryText, text(std::string(kSettingPathSize, 't'))}},
-    }};
-    for (const Store* store : {&empty, &misshaped}) {
-        SCOPED_TRACE(store == &empty ? "empty" : "misshaped");
-        const SaverSettings s = store->record();
-        EXPECT_EQ(s.iLanguage, 0);
-        EXPECT_EQ(s.bShowStar, 1);
-        EXPECT_EQ(s.bShowText, 1);
-        EXPECT_EQ(s.bPlaceOther, 0);
-        EXPECT_FALSE(s.bLatitudeStored);
-        EXPECT_FALSE(s.bLongitudeStored);
-        EXPECT_EQ(s.dLatitude, 0.0);
-        EXPECT_EQ(s.dLongitude, 0.0);
-        EXPECT_EQ(s.iCityCurrentEn, -1);
-        EXPECT_EQ(s.iCityCurrentRu, -1);
-        EXPECT_STREQ(s.szPlaces[0], "");
-        EXPECT_STREQ(s.szPlaces[1], "");
-        EXPECT_STREQ(s.szTextures[0], "null");
-        EXPECT_STREQ(s.szTextures[1], "null");
-    }
+// The record in one line: stored places as numbers, missing ones as "-".
+std::string describe(const SaverSettings& s) {
+    char line[1536];
+    auto place = [](bool stored, double degrees) { return stored ? std::to_string(degrees) : std::string("-"); };
+    std::snprintf(line, sizeof line, "language %d, star %d, text %d, other %d, place %s %s, cities %d %d, "
+                  "places '%s' '%s', textures '%s' '%s'",
+                  s.iLanguage, s.bShowStar, s.bShowText, s.bPlaceOther, place(s.bLatitudeStored, s.dLatitude).c_str(),
+                  place(s.bLongitudeStored, s.dLongitude).c_str(), s.iCityCurrentEn, s.iCityCurrentRu, s.szPlaces[0],
+                  s.szPlaces[1], s.szTextures[0], s.szTextures[1]);
+    return line;
 }
 
-TEST(SettingsRecord, StoredValuesAsTheyAre) {
-    const Store store{{
-        {Setting::kLanguage, {kBinary, bytes_of(std::int32_t{7})}},
-        {Setting::kShowStar, {kBinary, Bytes{0}}},
-        {Setting::kShowText, {kBinary, Bytes{0xFE}}},
-        {Setting::kPlaceOther, {kBinary, Bytes{1}}},
-        {Setting::kLatitude, {kBinary, bytes_of(-90.0)}},
-        {Setting::kLongitude, {kBinary, bytes_of(180.0)}},
-        {Setting::kCityCurrentEn, {kBinary, bytes_of(std::int32_t{12})}},
-        {Setting::kCityCurrentRu, {kBinary, bytes_of(std::int32_t{-5})}},
-        {Setting::kPlaces00, {kBinary, text("C:\\town_en", false)}},
-        {Setting::kPlaces01, {kRegistryText, text("C:\\town_ru")}},
-        {Setting::kTextures00, {kRegistryText, text("C:\\moon_2048x1024.bmp")}},
-        {Setting::kTextures01, {kRegistryText, text("C:\\moon_256x128.bmp", false)}},
-    }};
-    const SaverSettings s = store.record();
-    EXPECT_EQ(s.iLanguage, 7);
-    EXPECT_EQ(s.bShowStar, 0);
-    EXPECT_EQ(s.bShowText, 0xFE);
-    EXPECT_EQ(s.bPlaceOther, 1);
-    EXPECT_TRUE(s.bLatitudeStored);
-    EXPECT_TRUE(s.bLongitudeStored);
-    EXPECT_EQ(s.dLatitude, -90.0);
-    EXPECT_EQ(s.dLongitude, 180.0);
-    EXPECT_EQ(s.iCityCurrentEn, 12);
-    EXPECT_EQ(s.iCityCurrentRu, -5);
-    EXPECT_STREQ(s.szPlaces[0], "C:\\town_en");
-    EXPECT_STREQ(s.szPlaces[1], "C:\\town_ru");
-    EXPECT_STREQ(s.szTextures[0], "C:\\moon_2048x1024.bmp");
-    EXPECT_STREQ(s.szTextures[1], "C:\\moon_256x128.bmp");
+TEST(SettingsRecord, StoredValuesOrTheDefaults) {
+    const std::string defaults =
+        "language 0, star 1, text 1, other 0, place - -, cities -1 -1, places '' '', textures 'null' 'null'";
+    const struct {
+        const char* what;
+        Store store;
+        std::string record;
+    } cases[] = {
+        {"nothing stored", {}, defaults},
+        {"every value misshaped or off the globe",
+         {{
+             {Setting::kLanguage, {kBinary, bytes_of(std::int16_t{1})}},
+             {Setting::kShowStar, {kBinary, bytes_of(std::int32_t{0})}},
+             {Setting::kShowText, {kBinary, Bytes{}}},
+             {Setting::kPlaceOther, {kBinary, Bytes{1, 1}}},
+             {Setting::kLatitude, {kBinary, bytes_of(91.0)}},
+             {Setting::kLongitude, {kBinary, bytes_of(std::nan(""))}},
+             {Setting::kCityCurrentEn, {kBinary, bytes_of(5.0)}},
+             {Setting::kPlaces00, {kBinary, text(std::string(kSettingPathSize, 'p'), false)}},
+             {Setting::kTextures00, {kBinary, text("C:\\moon.bmp")}},  // a texture path must be text
+             {Setting::kTextures01, {kRegistryText, text(std::string(kSettingPathSize, 't'))}},
+         }},
+         defaults},
+        {"every value stored",
+         {{
+             {Setting::kLanguage, {kBinary, bytes_of(std::int32_t{7})}},
+             {Setting::kShowStar, {kBinary, Bytes{0}}},
+             {Setting::kShowText, {kBinary, Bytes{0xFE}}},
+             {Setting::kPlaceOther, {kBinary, Bytes{1}}},
+             {Setting::kLatitude, {kBinary, bytes_of(-90.0)}},
+             {Setting::kLongitude, {kBinary, bytes_of(180.0)}},
+             {Setting::kCityCurrentEn, {kBinary, bytes_of(std::int32_t{12})}},
+             {Setting::kCityCurrentRu, {kBinary, bytes_of(std::int32_t{-5})}},
+             {Setting::kPlaces00, {kBinary, text("C:\\town_en", false)}},  // a city path of any type
+             {Setting::kPlaces01, {kRegistryText, text("C:\\town_ru")}},
+             {Setting::kTextures00, {kRegistryText, text("C:\\moon_2048x1024.bmp")}},
+             {Setting::kTextures01, {kRegistryText, text("C:\\moon_256x128.bmp", false)}},
+         }},
+         "language 7, star 0, text 254, other 1, place -90.000000 180.000000, cities 12 -5, "
+         "places 'C:\\town_en' 'C:\\town_ru', textures 'C:\\moon_2048x1024.bmp' 'C:\\moon_256x128.bmp'"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(describe(c.store.record()), c.record) << c.what;
 }
 
 }  // namespace
