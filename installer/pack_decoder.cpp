@@ -224,8 +224,16 @@ bool check_value_accepted(unsigned uStored, unsigned uCrc) {
     return uStored == uCrc || uStored == (uCrc & 0xFF) * 0x101u;
 }
 
+PackArena::PackArena() = default;
+PackArena::~PackArena() = default;
+
+PackModel* PackArena::start_model() {
+    if (!pModel) pModel.reset(new (std::nothrow) PackModel);
+    return pModel && pModel->start() ? pModel.get() : nullptr;
+}
+
 long decode_stream(const unsigned char* pStream, long nStream, unsigned char* pOut, long nCapacity,
-                   std::FILE* pLog, DecodeReport* pReport) {
+                   std::FILE* pLog, DecodeReport* pReport, PackArena* pArena) {
     DecodeReport report{};
     auto fail = [&](PackStatus status, const char* szWhy) {
         refuse(pLog, szWhy);
@@ -245,9 +253,16 @@ long decode_stream(const unsigned char* pStream, long nStream, unsigned char* pO
         return fail(kPackLengthTooLarge, why);
     }
 
-    std::unique_ptr<PackModel> model(new (std::nothrow) PackModel);
-    if (!model || !model->start()) return fail(kPackNoMemory, "no memory for the model");
-    PackModel& m = *model;
+    std::unique_ptr<PackModel> own;
+    PackModel* pModel = nullptr;
+    if (pArena) {
+        pModel = pArena->start_model();
+    } else {
+        own.reset(new (std::nothrow) PackModel);
+        if (own && own->start()) pModel = own.get();
+    }
+    if (!pModel) return fail(kPackNoMemory, "no memory for the model");
+    PackModel& m = *pModel;
     if (pLog) std::fprintf(pLog, "Using %ld MB memory model\n\nProgress  : ", pack::model_memory_bytes() / 1000000 + 1);
 
     const long nLength = static_cast<long>(report.nDeclared);
@@ -352,7 +367,7 @@ std::size_t unpacked_bitmap_size(const unsigned char* pPack, std::size_t nPack) 
 }
 
 PackStatus unpack_texture_bytes(const unsigned char* pPack, std::size_t nPack, std::vector<unsigned char>& aBitmap,
-                                std::FILE* pLog) {
+                                std::FILE* pLog, PackArena* pArena) {
     aBitmap.clear();
     char why[160];
     if (nPack < static_cast<std::size_t>(kPackHeaderSize)) {
@@ -406,7 +421,7 @@ PackStatus unpack_texture_bytes(const unsigned char* pPack, std::size_t nPack, s
         refuse(pLog, "no memory for the decoded bytes");
         return kPackNoMemory;
     }
-    if (decode_stream(pStream, nStream, decoded.get(), nCapacity, pLog, &report) < 0) return report.status;
+    if (decode_stream(pStream, nStream, decoded.get(), nCapacity, pLog, &report, pArena) < 0) return report.status;
     if (!check_value_accepted(report.uStoredCheck, report.uCrc)) {
         std::snprintf(why, sizeof why, "check value 0x%04X but CRC 0x%04X: the pack is damaged", report.uStoredCheck,
                       report.uCrc);

@@ -37,7 +37,7 @@ long model_memory_bytes() {
     return bytes;
 }
 
-bool PackModel::start() {
+bool PackModel::allocate_pools() {
     // Arena layout: every order's chain heads first (the only part to zero), then the
     // record and entry pools, which are initialised as they are taken.
     constexpr std::size_t kAlign = 64;
@@ -65,6 +65,36 @@ bool PackModel::start() {
         atPools += rounded(sizeof(ContextRecord) * p.nRecords);
         t.aEntries = reinterpret_cast<SymbolEntry*>(base + atPools);
         atPools += rounded(sizeof(SymbolEntry) * p.nEntries);
+    }
+    return true;
+}
+
+void PackModel::clear_used_heads() {
+    for (int o : kModelOrders) {
+        OrderTables& t = aOrders[o];
+        const OrderParams& p = kOrderParams[o];
+        // With many records taken, one pass over the whole table costs less than finding
+        // the heads they used.
+        if (t.nFreshRecords > static_cast<uint32_t>(p.nHeads / 16)) {
+            std::memset(t.aHeads, 0, sizeof(uint32_t) * p.nHeads);
+            continue;
+        }
+        for (uint32_t r = 0; r < t.nFreshRecords; ++r) {
+            const uint64_t key = t.aRecords[r].key;
+            if (key == kNoKey) continue;  // released: no chain holds it
+            // Order 1 is indexed by the preceding byte, which is its key.
+            t.aHeads[o == 1 ? static_cast<uint32_t>(key) : chain_slot(o, key)] = 0;
+        }
+    }
+}
+
+bool PackModel::start() {
+    if (pArena)
+        clear_used_heads();
+    else if (!allocate_pools())
+        return false;
+    for (int o : kModelOrders) {
+        OrderTables& t = aOrders[o];
         t.iFreeRecord = kNone;
         t.iFreeEntry = kNone;
         t.nFreshRecords = 0;

@@ -123,7 +123,10 @@ struct PackModel {
 
     PackModelCounters counters;
 
-    // Allocates the pools and sets the start state; false when memory cannot be had.
+    // Sets the start state, allocating the pools on the first call; false when memory
+    // cannot be had. Called again on the same model, it keeps the pools and clears only the
+    // chain heads the previous run set (see clear_used_heads), so a model decodes many
+    // streams at the cost of what each one uses.
     bool start();
 
     // Finds or makes the context to code in, starting at an order (5 for a new byte, the
@@ -259,6 +262,12 @@ struct PackModel {
     int nExcludedRanks;
 
 private:
+    // The arena with its chain heads empty; false when memory cannot be had.
+    bool allocate_pools();
+    // Empties every chain head the run since the last start set: each chain in use begins
+    // at a record taken in that run, in the slot its key hashes to. Where the run took
+    // many records the whole table is cleared instead.
+    void clear_used_heads();
     uint32_t hashed_lookup(int iOrder, bool& bFound);
     uint32_t take_record(int iOrder, uint32_t* pTail);
     uint32_t take_entry(int iOrder);

@@ -16,7 +16,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
+
+namespace pack {
+struct PackModel;
+}
 
 constexpr int kPackHeaderSize = 54;    // bitmap file header (14) + info header (40)
 constexpr int kStreamHeaderSize = 10;  // signature, check value, declared length, first byte
@@ -68,12 +73,29 @@ uint16_t crc16_update(uint16_t crc, const unsigned char* pData, std::size_t nSiz
 // written twice, the form the packs made so far carry.
 bool check_value_accepted(unsigned uStored, unsigned uCrc);
 
+// The decoding model kept from one decode to the next, for a caller that decodes many
+// streams: its pools (some megabytes) are allocated once, and each decode clears only what
+// the decode before it used. Decodes through one arena must not overlap.
+class PackArena {
+public:
+    PackArena();
+    ~PackArena();
+    PackArena(const PackArena&) = delete;
+    PackArena& operator=(const PackArena&) = delete;
+    // The model in its start state, or null when memory cannot be had.
+    pack::PackModel* start_model();
+
+private:
+    std::unique_ptr<pack::PackModel> pModel;
+};
+
 // Decodes a stream into pOut (room for nCapacity bytes). Returns the decoded count, or -1
 // when the stream is refused: size not positive, shorter than its header, declared length 0
 // or above nCapacity, a damaged stream, no memory for the model. A wrong check value is not
 // a refusal here: it prints "ERROR" and is left to the caller (pReport has both values).
+// Without an arena the model is allocated for this decode alone.
 long decode_stream(const unsigned char* pStream, long nStream, unsigned char* pOut, long nCapacity,
-                   std::FILE* pLog = stdout, DecodeReport* pReport = nullptr);
+                   std::FILE* pLog = stdout, DecodeReport* pReport = nullptr, PackArena* pArena = nullptr);
 
 // The inverse transform. pImage is W x H bytes, rows in stored (bottom-up) order.
 // place_blocks: the decoded bytes, 16 x 16 blocks of (W/16) x (H/16), into the image.
@@ -92,9 +114,10 @@ int pack_bitmap_width(int iWidth, int iHeight);
 std::size_t unpacked_bitmap_size(const unsigned char* pPack, std::size_t nPack);
 
 // Unpacks a pack held in memory into the bytes of the bitmap file. Nothing is produced on a
-// refusal.
+// refusal. The arena, when given, is decode_stream's.
 PackStatus unpack_texture_bytes(const unsigned char* pPack, std::size_t nPack,
-                                std::vector<unsigned char>& aBitmap, std::FILE* pLog = stdout);
+                                std::vector<unsigned char>& aBitmap, std::FILE* pLog = stdout,
+                                PackArena* pArena = nullptr);
 
 // Reads the pack, unpacks it and writes the bitmap: nonzero on success, 0 on failure, and
 // then no output file is left behind.

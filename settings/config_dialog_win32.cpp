@@ -4,14 +4,10 @@
 #include "config_dialog_internal.h"
 
 #include "config_dialog_ids.h"
-#include "ephemeris.h"
+#include "typed_input.h"
 
-#include <clocale>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 static_assert(IDC_LAT_MINUTES == IDC_LAT_DEGREES + 1 && IDC_LAT_SECONDS == IDC_LAT_DEGREES + 2 &&
                   IDC_LON_DEGREES == IDC_LAT_DEGREES + 3 && IDC_LON_MINUTES == IDC_LON_DEGREES + 1 &&
@@ -84,30 +80,6 @@ void set_item(const ConfigDialogState& s, int id, const char* ascii) {
 void show_hemispheres(const ConfigDialogState& s) {
     set_item_text(gTexts, text_block, s.hDlg, IDC_LAT_HEMISPHERE, s.bNorth ? kTextNorthern : kTextSouthern);
     set_item_text(gTexts, text_block, s.hDlg, IDC_LON_HEMISPHERE, s.bEast ? kTextEastern : kTextWestern);
-}
-
-// A field's number, without a sign: the hemisphere buttons give it. An empty field counts
-// as 0. Anything but one number ("nan", "12x", "-10", Cyrillic) gives NaN, which the range
-// check then refuses. Both '.' and ',' are taken as the decimal mark.
-double field_value(const ConfigDialogState& s, int id) {
-    std::string typed;
-    if (!narrow(window_text(GetDlgItem(s.hDlg, id), kFieldLimit).c_str(), kCp1252, typed)) return NAN;
-    if (typed.find_first_of("+-") != std::string::npos) return NAN;
-    const char mark = std::localeconv()->decimal_point[0];
-    for (char& c : typed)
-        if (c == '.' || c == ',') c = mark;
-    const char* start = typed.c_str();
-    while (*start == ' ') ++start;
-    if (*start == 0) return 0.0;
-    char* end = nullptr;
-    const double value = std::strtod(start, &end);
-    while (*end == ' ') ++end;
-    return end == start || *end != 0 ? NAN : value;
-}
-
-double fields_angle(const ConfigDialogState& s, int degrees_id) {
-    return field_value(s, degrees_id) + field_value(s, degrees_id + 1) * 0.016666666666666666 +
-           field_value(s, degrees_id + 2) * 0.0002777777777777778;
 }
 
 void select_entry(ConfigDialogState& s, int position) {
@@ -288,20 +260,22 @@ bool store_place(const ConfigDialogState& s) {
 }
 
 bool read_coordinate_fields(ConfigDialogState& s) {
-    double latitude = fields_angle(s, IDC_LAT_DEGREES);
-    double longitude = fields_angle(s, IDC_LON_DEGREES);
-    if (!s.bNorth) latitude = -latitude;
-    if (!s.bEast) longitude = -longitude;
-    if (!longitude_in_range(longitude)) {
+    std::wstring typed[6];
+    const wchar_t* fields[6];
+    for (int i = 0; i < 6; ++i) {
+        typed[i] = window_text(GetDlgItem(s.hDlg, IDC_LAT_DEGREES + i), kFieldLimit);
+        fields[i] = typed[i].c_str();
+    }
+    switch (typed_place(fields, s.bNorth, s.bEast, s.dLatitude, s.dLongitude)) {
+    case TypedPlace::kLongitudeRefused:
         coordinate_warning(s, kTextLongitudeRange);
         return false;
-    }
-    if (!latitude_in_range(latitude)) {
+    case TypedPlace::kLatitudeRefused:
         coordinate_warning(s, kTextLatitudeRange);
         return false;
+    case TypedPlace::kPlace:
+        break;
     }
-    s.dLatitude = latitude;
-    s.dLongitude = longitude;
     if (store_place(s)) return true;
     report_unsaved(s);
     return false;
@@ -336,7 +310,7 @@ void add_place(ConfigDialogState& s) {
     const std::wstring typed = window_text(box, kCityNameInput);
     char message[kCityMessageSize];
     std::string name;
-    if (!narrow(typed.c_str(), city_code_page(text_block), name) || name.empty()) {
+    if (!typed_city_name(typed.c_str(), city_code_page(text_block), name)) {
         warn_about_name(s, kTextNameNotStorable, kTextAddCaption, typed);
         return;
     }

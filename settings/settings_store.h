@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // Every value lives under HKEY_CURRENT_USER\SOFTWARE\Brindlecote\Corvelle\Setting.
 constexpr const char* kSettingsKeyPrefix = "SOFTWARE\\Brindlecote\\Corvelle\\";
@@ -57,6 +58,16 @@ bool ensure_settings_key();
 bool read_setting(Setting value, void* buffer, std::size_t capacity);
 // As read_setting, and the value must be stored as REG_SZ.
 bool read_setting_string(Setting value, void* buffer, std::size_t capacity);
+// The registry's type number of a text value (REG_SZ).
+constexpr std::uint32_t kRegistryText = 1;
+// read_setting's checks on a value as the registry returned it: its type and its size in
+// bytes (the bytes themselves are read only when size is within capacity; a larger value
+// is refused). On true the value is copied into buffer, a path with the terminating zero
+// it lacked; on false buffer is untouched. text_only: the type must be kRegistryText, as
+// read_setting_string wants it.
+bool setting_from_bytes(Setting value, std::uint32_t type, const unsigned char* bytes, std::size_t size,
+                        void* buffer, std::size_t capacity, bool text_only);
+
 // Stores a number (size must be its size) as REG_BINARY into the existing key, which is
 // never created here. False when the key is missing or the registry refuses the write.
 bool write_setting(Setting value, const void* bytes, std::size_t size);
@@ -82,7 +93,13 @@ struct SaverSettings {
     char szPlaces[2][kSettingPathSize];    // English, Russian; "" when missing
     char szTextures[2][kSettingPathSize];  // large, small; "null" unless stored as REG_SZ
 };
+// Reads the record from the registry, writing "Language" back when it is missing.
 SaverSettings read_saver_settings();
+// The record from a reader of values with read_setting's contract (text_only as
+// read_setting_string): read_saver_settings passes the registry's, tests and the fuzz
+// target their own bytes. Nothing is written back here.
+using SettingReader = std::function<bool(Setting value, void* buffer, std::size_t capacity, bool text_only)>;
+SaverSettings saver_settings_from(const SettingReader& read);
 
 // Where no place is stored the two programs start from different places, on purpose.
 // The saver shows a sky near the user's own: kDefaultLatitude (40 N; 55 N in Russian,

@@ -1,12 +1,9 @@
 // The settings store on the registry of the current user.
 #include "settings_store.h"
 
-#include "ephemeris.h"
-
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -23,10 +20,11 @@ bool create_key(HKEY parent, const char* name, HKEY& key) {
            ERROR_SUCCESS;
 }
 
+static_assert(REG_SZ == kRegistryText, "the portable checks know text values by the registry's number");
+
 // The value fetched into scratch space of the caller's capacity; nothing of it reaches
 // the caller's buffer unless it passes every check.
-bool query(Setting value, void* buffer, std::size_t capacity, bool string_only) {
-    const SettingShape& shape = setting_shape(value);
+bool query(Setting value, void* buffer, std::size_t capacity, bool text_only) {
     char path[MAX_PATH];
     if (buffer == nullptr || capacity == 0 || capacity > 0x7FFFFFFF || !settings_path(path)) return false;
     HKEY key;
@@ -34,19 +32,9 @@ bool query(Setting value, void* buffer, std::size_t capacity, bool string_only) 
     std::vector<unsigned char> scratch(capacity);
     DWORD type = 0;
     DWORD size = static_cast<DWORD>(capacity);
-    const LONG rc = RegQueryValueExA(key, shape.szName, nullptr, &type, scratch.data(), &size);
+    const LONG rc = RegQueryValueExA(key, setting_shape(value).szName, nullptr, &type, scratch.data(), &size);
     RegCloseKey(key);
-    if (rc != ERROR_SUCCESS || size > capacity) return false;
-    if (string_only && type != REG_SZ) return false;
-
-    if (shape.type == SettingType::kNumber && size != shape.size) return false;  // never half a double
-    if (shape.type == SettingType::kPath && std::memchr(scratch.data(), 0, size) == nullptr) {
-        // A text stored without its zero: terminate it if there is room, else refuse it.
-        if (size == capacity) return false;
-        scratch[size++] = 0;
-    }
-    std::memcpy(buffer, scratch.data(), size);
-    return true;
+    return rc == ERROR_SUCCESS && setting_from_bytes(value, type, scratch.data(), size, buffer, capacity, text_only);
 }
 
 // The store's one write: every value reaches the registry through here.
@@ -59,11 +47,6 @@ bool store(Setting value, DWORD type, const void* bytes, std::size_t size) {
                                    static_cast<DWORD>(size));
     RegCloseKey(key);
     return rc == ERROR_SUCCESS;
-}
-
-void read_path(Setting value, bool string_only, const char* fallback, char (&path)[kSettingPathSize]) {
-    if (!query(value, path, sizeof path, string_only)) std::strcpy(path, fallback);
-    path[sizeof path - 1] = 0;
 }
 
 }  // namespace
@@ -113,34 +96,13 @@ std::int32_t read_language_setting() {
 }
 
 SaverSettings read_saver_settings() {
-    SaverSettings s = {};
-    s.iLanguage = read_language_setting();
-    const struct {
-        Setting value;
-        std::uint8_t& byte;
-        std::uint8_t fallback;
-    } switches[] = {{Setting::kShowStar, s.bShowStar, 1}, {Setting::kShowText, s.bShowText, 1},
-                    {Setting::kPlaceOther, s.bPlaceOther, 0}};
-    for (const auto& sw : switches) {
-        sw.byte = sw.fallback;
-        read_setting(sw.value, &sw.byte, 1);
-    }
-    // A stored place outside the globe or not a number counts as missing.
-    s.bLatitudeStored =
-        read_setting(Setting::kLatitude, &s.dLatitude, sizeof s.dLatitude) && latitude_in_range(s.dLatitude);
-    if (!s.bLatitudeStored) s.dLatitude = 0.0;
-    s.bLongitudeStored =
-        read_setting(Setting::kLongitude, &s.dLongitude, sizeof s.dLongitude) && longitude_in_range(s.dLongitude);
-    if (!s.bLongitudeStored) s.dLongitude = 0.0;
-    s.iCityCurrentEn = s.iCityCurrentRu = -1;  // a failed read leaves them
-    read_setting(Setting::kCityCurrentEn, &s.iCityCurrentEn, sizeof s.iCityCurrentEn);
-    read_setting(Setting::kCityCurrentRu, &s.iCityCurrentRu, sizeof s.iCityCurrentRu);
-    // City paths are read whatever their type; a texture path must be text, else
-    // "null" opens nothing and the Moon is drawn untextured.
-    read_path(Setting::kPlaces00, false, "", s.szPlaces[0]);
-    read_path(Setting::kPlaces01, false, "", s.szPlaces[1]);
-    read_path(Setting::kTextures00, true, "null", s.szTextures[0]);
-    read_path(Setting::kTextures01, true, "null", s.szTextures[1]);
+    bool language_stored = false;
+    const SaverSettings s = saver_settings_from([&](Setting value, void* buffer, std::size_t capacity, bool text_only) {
+        const bool found = query(value, buffer, capacity, text_only);
+        if (value == Setting::kLanguage) language_stored = found;
+        return found;
+    });
+    if (!language_stored) write_setting(Setting::kLanguage, &s.iLanguage, sizeof s.iLanguage);
     return s;
 }
 

@@ -10,8 +10,9 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static PackArena arena;  // one model for every input: only what the last one used is cleared
     std::vector<unsigned char> bmp;
-    const PackStatus status = unpack_texture_bytes(data, size, bmp, nullptr);
+    const PackStatus status = unpack_texture_bytes(data, size, bmp, nullptr, &arena);
     if (status != kPackOk) {
         if (!bmp.empty()) __builtin_trap();
         return 0;

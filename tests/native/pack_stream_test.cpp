@@ -229,6 +229,58 @@ TEST(PackStream, RefusesBeforeTrustingTheHeader) {
     }
 }
 
+// One arena through a run of streams decodes each exactly as a model of its own: whatever a
+// stream left in the pools (the same contexts, a damaged stream's junk, a run large enough
+// to clear the chain tables in full) plays no part in the next.
+TEST(PackArena, DecodesEachStreamAsAFreshModel) {
+    const std::vector<unsigned char> text = encode_stream(markov_bytes(20000, 11).data(), 20000);
+    const std::vector<unsigned char> noise = random_bytes(300000, 12);
+    const std::vector<unsigned char> large = encode_stream(noise.data(), noise.size());
+    std::vector<unsigned char> flipped = text;
+    flipped[flipped.size() / 2] ^= 0x55;
+    const std::vector<unsigned char> cut(text.begin(), text.begin() + static_cast<long>(text.size() / 2));
+    // A header declaring 4000 bytes over random coder bytes.
+    std::vector<unsigned char> garbage = random_bytes(600, 13);
+    const unsigned char header[] = {'P', 'P', 'M', 0, 0, 0xA0, 0x0F, 0, 0, 'x'};
+    std::copy(header, header + sizeof header, garbage.begin());
+    std::vector<unsigned char> refused = text;
+    refused[5] = refused[6] = refused[7] = refused[8] = 0;
+
+    struct Case {
+        const char* what;
+        const std::vector<unsigned char>& stream;
+    };
+    const Case cases[] = {
+        {"text", text},       {"the same text", text}, {"one byte flipped", flipped},
+        {"cut in half", cut}, {"random bytes", garbage}, {"the text", text},
+        {"refused", refused}, {"large noise", large},  {"the text after it", text},
+    };
+    PackArena arena;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long capacity = 400000;
+        std::vector<unsigned char> fresh(capacity, 0xA5), reused(capacity, 0xA5);
+        DecodeReport a{}, b{};
+        const long n = decode_stream(c.stream.data(), static_cast<long>(c.stream.size()), fresh.data(), capacity,
+                                     nullptr, &a);
+        EXPECT_EQ(decode_stream(c.stream.data(), static_cast<long>(c.stream.size()), reused.data(), capacity, nullptr,
+                                &b, &arena),
+                  n);
+        EXPECT_TRUE(fresh == reused);
+        EXPECT_EQ(a.status, b.status);
+        EXPECT_EQ(a.nDecoded, b.nDecoded);
+        EXPECT_EQ(a.uCrc, b.uCrc);
+        EXPECT_EQ(a.nStreamRead, b.nStreamRead);
+        for (int o = 0; o < 6; ++o) {
+            EXPECT_EQ(a.counters.nReclaimPasses[o], b.counters.nReclaimPasses[o]) << o;
+            EXPECT_EQ(a.counters.nAddsDropped[o], b.counters.nAddsDropped[o]) << o;
+            EXPECT_EQ(a.counters.nContextRescales[o], b.counters.nContextRescales[o]) << o;
+        }
+        EXPECT_EQ(a.counters.nOrder0Rescales, b.counters.nOrder0Rescales);
+        EXPECT_EQ(a.counters.bAllBytesSeen, b.counters.bAllBytesSeen);
+    }
+}
+
 // ---------------------------------------------------------------- the model's rules
 
 TEST(PackModel, StartStateAndTables) {

@@ -3,6 +3,7 @@
 #include "config_dialog_ids.h"
 #include "config_dialog_internal.h"
 #include "text_table_win32.h"
+#include "typed_input.h"
 #include "wide_text_win32.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +276,25 @@ TEST(CodePageOnWindows, NamesOnlyWhereTheListsCodePageHoldsThem) {
         ASSERT_GE(utf8_to_codepage(c.bytes, expected, sizeof expected, c.page), 0);
         EXPECT_EQ(out, expected);
         EXPECT_EQ(widen(out.c_str(), c.page), c.name);
+    }
+}
+
+// The dialog's own conversion of typed text against the system's, for every character
+// alone and for a few mixed names.
+TEST(CodePageOnWindows, TypedTextConvertsAsTheSystemDoes) {
+    for (const auto page : {kCp1251, kCp1252}) {
+        for (unsigned c = 1; c <= 0xFFFF; ++c) {
+            const wchar_t text[2] = {static_cast<wchar_t>(c), 0};
+            std::string system = "untouched", ours = "untouched";
+            const bool held = narrow(text, page, system);
+            ASSERT_EQ(typed_text_in_code_page(text, page, ours), held) << page << " U+" << std::hex << c;
+            ASSERT_EQ(ours, system) << page << " U+" << std::hex << c;
+        }
+        for (const wchar_t* name : {L"Zürich", L"Москва", L"São Paulo \u20AC", L"Āpia", L"a\U0001F319"}) {
+            std::string system = "untouched", ours = "untouched";
+            EXPECT_EQ(typed_text_in_code_page(name, page, ours), narrow(name, page, system)) << page;
+            EXPECT_EQ(ours, system) << page;
+        }
     }
 }
 
