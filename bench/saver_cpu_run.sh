@@ -2,7 +2,8 @@
 # The saver's full-screen run as a night's run sees it: CPU time and resident memory of the
 # Wine process between minute 1 and the last minute, from the kernel's counters. The
 # resident size swings by a few MB as OpenGL's buffers come and go, so each minute's figure
-# is the mean of twelve samples taken through that minute.
+# is the mean of twelve samples taken through that minute. The times the saver made the
+# Moon's kept image again are counted from the lines it hands the debugger, by reason.
 #   saver_cpu_run.sh [SAVER [MINUTES [WIDTHxHEIGHT]]]
 # Defaults: the Windows tree's Corvelle.scr, 10 minutes, 1024x768; the Moon texture comes from
 # the native tree. The run has its own virtual screen and Wine prefix.
@@ -25,7 +26,8 @@ trap 'WINEPREFIX=$prefix wineserver -k 2>/dev/null; stop_xvfb' EXIT
 "${run[@]}" reg add 'HKCU\Software\Brindlecote\Corvelle\Setting' /v textures00 /t REG_SZ \
   /d "Z:${texture//\//\\}" /f >/dev/null
 
-"${run[@]}" "$saver" /s </dev/null >/dev/null 2>&1 &
+debug_log=$root/build/win/cpu-run-$size.log
+CORVELLE_WINEDEBUG=-all,warn+debugstr "${run[@]}" "$saver" /s </dev/null >/dev/null 2>"$debug_log" &
 name=$(basename -- "$saver")
 pid=""
 for ((i = 0; i < 300 && ${#pid} == 0; i++)); do
@@ -58,3 +60,8 @@ awk -v t1="$t1" -v t2="$t2" -v s1="$s1" -v s2="$s2" -v hz="$hz" -v r1="$r1" -v r
   printf "screen %s, %.1f minutes from minute 1.5: CPU %.3f of a core; resident (mean over a minute) %d kB at minute 1, %d kB at minute %d (%+d kB)\n",
     size, (s2 - s1) / 60, (t2 - t1) / hz / (s2 - s1), r1, r2, m, r2 - r1
 }'
+{ grep -o 'Moon image [0-9]* made ([a-z]*)' "$debug_log" || true; } |
+  awk '{ gsub(/[()]/, "", $5); n++; reason[$5]++ } END {
+    printf "Moon images made in the run: %d", n
+    for (r in reason) printf ", %s %d", r, reason[r]
+    printf "\n" }'

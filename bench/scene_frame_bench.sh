@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The saver's frame under Wine/llvmpipe on a virtual screen of the size given, with the Moon
-# texture from the native tree: scene_frame_bench.sh [WIDTHxHEIGHT [FRAMES]]
+# texture from the native tree: scene_frame_bench.sh [WIDTHxHEIGHT [FRAMES | facets]]
 # Needs `scripts/build win` and `scripts/build native` first. Each screen size gets a Wine
 # prefix of its own under build/win: Wine keeps a prefix's first screen size.
 set -euo pipefail

@@ -42,6 +42,7 @@ void scene_init(HWND) {
     load_scene_projection(0.0, s.dSceneWidth, 0.0, s.dSceneHeight);
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_DEPTH_TEST);
+    s.bKeepImages = pixel_format_keeps_images(wglGetCurrentDC());
 
     build_textures();
     setup_light();
@@ -62,9 +63,6 @@ BOOL scene_frame(HWND) {
     if (s.bStarsStepWithFrame) star_tick(nullptr, 0, 0, 0);
     if (s.bPreview && (s.iFrameCount & 1)) return FALSE;  // every second tick only
 
-    glClearColor(kSkyColour[0], kSkyColour[1], kSkyColour[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     if (s.iFrameCount % 4 == 0) update_almanac({s.dLatitude, s.dLongitude});
     const Almanac& a = gAlmanac;
     const Vector3 light =
@@ -72,6 +70,13 @@ BOOL scene_frame(HWND) {
     const GLfloat light_position[4] = {static_cast<GLfloat>(light.x),
                                        static_cast<GLfloat>(light.y),
                                        static_cast<GLfloat>(light.z), 1.0f};
+    // The stars' sprites and the Moon's image, when they are made again, are drawn and
+    // read back before the clear.
+    if (s.bShowStars & 1) prepare_stars();
+    if (s.pQuadric != nullptr) prepare_moon(light_position, a);
+
+    glClearColor(kSkyColour[0], kSkyColour[1], kSkyColour[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glPushMatrix();
     glDisable(GL_LIGHTING);

@@ -5,8 +5,10 @@
 #pragma once
 
 #include "globe_view.h"
+#include "moon_image.h"
 #include "scene_rules.h"
 #include "settings_store.h"
+#include "star_sprites.h"
 #include "texture_image.h"
 
 #include <string>
@@ -64,6 +66,32 @@ struct TextAtlas {
 
 struct Almanac;
 
+// A star kept as a sprite: which star, the window pixels it was read from, and of its two
+// layers, rays and core, the places in the atlas and the part of the box each drew in
+// (width 0: nothing).
+struct StarSprite {
+    int star;
+    StarBox box;
+    int cell[2][2];
+    StarBox drawn[2];
+};
+
+// The stars as sprites in one atlas texture (star_sprites.h), made on the first frame and
+// again when a star, the viewport or the textures change.
+struct StarSprites {
+    bool decided;  // the sprites were made for the state below, or could not be
+    bool usable;
+    unsigned generation;
+    GLint viewport[4];
+    std::vector<double> field;  // x, y, size and angle of each star shown, as made
+    GLuint texture;
+    std::vector<StarSprite> sprites;
+    std::vector<int> live;  // stars drawn as always: too near the edge of a repeated field
+    std::vector<float> points, texcoords;  // the layers' quads
+    std::vector<int> quadStar;             // the star of each quad
+    std::vector<unsigned char> colours;    // white, alpha the star's brightness
+};
+
 // The inputs the globe's vertex colours were made from; they are made again when one moves.
 struct GlobeKey {
     bool valid;
@@ -76,6 +104,32 @@ struct GlobeKey {
 struct CachedSphere {
     double radius;
     GLuint list;
+};
+
+// The glow ring's stacks first..last as quad strips, one after the other, in a display
+// list (the arrays are kept only where no list could be made).
+struct RingStrips {
+    int first, last;
+    GLuint list;
+    std::vector<float> points, normals, texcoords;
+};
+
+// The Moon's disc as an image, premultiplied, made from the frame where it was drawn and
+// shown again until its look moves (moon_image.h); the stars behind it still show through
+// its limb every frame.
+struct KeptMoon {
+    bool decided;  // look and made_ms hold the last attempt to make the image
+    bool usable;   // the image holds that look; otherwise the globe is drawn whole
+    MoonLook look;
+    double made_ms;
+    GLuint texture;  // made on first use
+    int side;        // its width and height, a power of two; 0 before it is made
+    PixelRect rect;  // the window's pixels it holds, from its lower left corner
+    // It is shown on a fan inside its opaque part and a strip from there around the disc:
+    // x, y, z around the Moon's centre, and where each corner lies in the image.
+    std::vector<float> inner, innerUV, rim, rimUV;
+    unsigned redraws;  // images made this run
+    MoonRedraw lastReason;
 };
 
 // Everything the scene keeps for a run. SceneState{} is the state at the start (zero but
@@ -105,12 +159,23 @@ struct SceneState {
     StarField stars;
     bool bStarsStepWithFrame;  // the star timer was refused
     GLUquadricObj* pQuadric;
-    GLuint uRingList;             // the glow ring, compiled on first use
+    RingStrips ringStrips;        // the glow ring's stacks that can show, made on first use
     SphereMesh moonMesh;          // the globe's sphere, made on first use
     GlobeKey moonColoursKey;      // what the globe's vertex colours were made from
     std::vector<float> afMoonColours;
-    StackSpan ringStacks;         // the ring's stacks that can show; the rest stay clipped
+    TerminatorSplit wholeGlobe;  // every triangle of moonMesh drawn in both passes
+    // Whether the Moon and the stars may be kept as images: not on a palettised display.
+    int bKeepImages;
+    // Whether OpenGL can make a kept image of side x side pixels; null: asked through a
+    // proxy texture. Tests put a smaller limit in its place.
+    bool (*pfnKeptImageFits)(int side);
+    unsigned uSceneGeneration;  // counts the times the textures were made; images of
+                                // older ones are made again
+    KeptMoon keptMoon;
+    StackSpan ringStacks;  // the ring's stacks that can show; the rest are not drawn
     std::vector<CachedSphere> aSphereCache;  // newest first
+    GLuint auFlareSpheres[2];                // the flare's unit spheres, 4 and 16 slices
+    StarSprites starSprites;
     std::vector<TextImage> aTextImages;      // recent strings, oldest first
     GLfloat afTextColour[4];                 // the colour the texts are drawn in now
     TextPainter textPainter;
@@ -162,10 +227,19 @@ void setup_light();
 // libration (textured, full screen only), sized by its diameter, its night side in
 // earthlight and the Earth's shadow on it in an eclipse.
 void draw_moon(const GLfloat light_position[4], const Almanac& almanac);
-// The globe alone, at the Moon's centre (the current matrix), in the current blending.
-void draw_globe(const GLfloat light_position[4], const Almanac& almanac);
+// Before the frame's clear: makes the Moon's kept image again when its look has moved
+// (or first), drawing the globe over black and over white and reading it back. Nothing
+// where no images are kept.
+void prepare_moon(const GLfloat light_position[4], const Almanac& almanac);
+// Whether this pixel format allows kept images (not a palettised one).
+bool pixel_format_keeps_images(HDC dc);
+// Whether a kept image of side x side pixels fits: pfnKeptImageFits, or a proxy texture.
+bool kept_image_fits(int side);
 
 // ---- stars (stars.cpp)
 void setup_stars();
+// Before the frame's clear: keeps the stars as sprites, made again when one of them, the
+// viewport or the textures changed. Nothing where no images are kept.
+void prepare_stars();
 void draw_stars();
 void CALLBACK star_tick(HWND, UINT, UINT_PTR, DWORD);

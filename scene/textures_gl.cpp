@@ -18,6 +18,7 @@ void upload(GLuint name, int width, int height, const std::vector<unsigned char>
 void build_textures() {
     SceneState& s = gScene;
     glGenTextures(3, s.auTextures);
+    ++s.uSceneGeneration;  // the Moon's kept image shows the old textures
 
     TextureImages images;
     build_texture_images(s.szTexturePath[s.bPreview ? 1 : 0], s.bPreview != 0, images);

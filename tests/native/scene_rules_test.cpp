@@ -1,6 +1,8 @@
 // The scene's clock-driven rules: twinkling, the flare, the credit line's fade, the
-// scene's extent, sizes at a DPI and the locale names for the date line.
+// scene's extent, sizes at a DPI and the locale names for the date line; and the boxes
+// and pixels of the stars' sprites.
 #include "scene_rules.h"
+#include "star_sprites.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +221,60 @@ TEST(Dpi, SizesScaleFromNinetySixAndWidthsGoBack) {
     EXPECT_EQ(pixels_at_base_dpi(1024, 96), 1024);
     EXPECT_EQ(pixels_at_base_dpi(1280, 120), 1024);
     EXPECT_EQ(pixels_at_base_dpi(1024, 0), 1024);
+}
+
+TEST(StarSprites, BoxesHoldEveryRayAndRoundsKeepThemApart) {
+    StarField f = make_star_field(3, 1, 0);
+    const double to = 1024 / kW;
+    // The longest ray, up or down, reaches the star's size; the box holds that and two pixels.
+    f.adStarX[0] = 40.0 + 0.37 / to;
+    f.adStarY[0] = 50.0 + 0.81 / to;
+    f.adStarSize[0] = 0.9;
+    const StarBox box = star_box(f, 0, to, to, 10, 20);
+    const double x = 10 + f.adStarX[0] * to, y = 20 + f.adStarY[0] * to, reach = 0.9 * to + 2.0;
+    EXPECT_LE(box.x, x - reach);
+    EXPECT_GE(box.x + box.width, x + reach);
+    EXPECT_LE(box.y, y - reach);
+    EXPECT_GE(box.y + box.height, y + reach);
+    EXPECT_LE(box.width, 2 * reach + 2);
+
+    const int viewport[4] = {0, 0, 100, 80};
+    const StarBox edge = clipped_box({-5, 70, 20, 20}, viewport);
+    EXPECT_EQ(edge.x, 0);
+    EXPECT_EQ(edge.y, 70);
+    EXPECT_EQ(edge.width, 15);
+    EXPECT_EQ(edge.height, 10);
+    EXPECT_EQ(clipped_box({100, 10, 5, 5}, viewport).width, 0);
+
+    // Overlapping boxes go to different rounds; one clear of both shares the first.
+    const std::vector<int> round =
+        rounds_apart({{0, 0, 10, 10}, {9, 9, 10, 10}, {30, 0, 10, 10}, {5, 5, 2, 2}});
+    EXPECT_EQ(round, (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_EQ(rounds_apart({{0, 0, 10, 10}, {10, 0, 10, 10}}), (std::vector<int>{0, 0}))
+        << "touching is apart";
+}
+
+TEST(StarSprites, AStarsPixelsAreWhatNoBackgroundChanged) {
+    // A ray's black tip is the star's; the background showing through is not.
+    const unsigned char black[] = {0, 0, 0, 153, 153, 255, 0, 0, 0, 3, 6, 18};
+    const unsigned char white[] = {0, 0, 0, 153, 153, 255, 255, 255, 255, 3, 6, 18};
+    unsigned char rgba[16];
+    sprite_from_pixels(black, white, 4, rgba);
+    const unsigned char expected[16] = {0, 0, 0, 255, 153, 153, 255, 255,
+                                        0, 0, 0, 0,   3,   6,   18,  255};
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(rgba[k], expected[k]) << k;
+
+    // The part of a 4 x 3 sprite its star drew: columns 1..2 of rows 1..2.
+    unsigned char image[4 * 3 * 4] = {};
+    image[(1 * 4 + 1) * 4 + 3] = 255;
+    image[(2 * 4 + 2) * 4 + 3] = 255;
+    const StarBox drawn = drawn_box(image, 4, 3);
+    EXPECT_EQ(drawn.x, 1);
+    EXPECT_EQ(drawn.y, 1);
+    EXPECT_EQ(drawn.width, 2);
+    EXPECT_EQ(drawn.height, 2);
+    unsigned char empty[4 * 3 * 4] = {};
+    EXPECT_EQ(drawn_box(empty, 4, 3).width, 0);
 }
 
 }  // namespace
