@@ -288,6 +288,17 @@ int main(int argc, char** argv) {
     }
     std::vector<double> own_overlay;
     for (int i = 0; i < frames; ++i) timed(own_overlay, overlay_as_in_the_frame);
+    // The Moon's piece on a cleared frame, with and without its glow ring.
+    std::vector<double> moon_alone, moon_without_ring;
+    const StackSpan ring = gScene.ringStacks;
+    for (int i = 0; i < frames / 2; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        timed(moon_alone, moon_as_in_the_frame);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gScene.ringStacks = {1, 0};
+        timed(moon_without_ring, moon_as_in_the_frame);
+        gScene.ringStacks = ring;
+    }
 
     const double frame = median(reusing);
     const double floor = median(clear) + median(swap);
@@ -316,6 +327,8 @@ int main(int argc, char** argv) {
     std::printf("pieces (median ms): clear %.2f, overlay %.2f, stars %.2f, Moon %.2f, swap %.2f\n",
                 median(clear), median(overlay), median(stars), median(moon), median(swap));
     std::printf("clear and stars with the flare at its largest: %.2f ms\n", median(flare));
+    std::printf("the Moon on a cleared frame: %.2f ms, of which the kept image %.2f ms\n",
+                median(moon_alone), median(moon_without_ring));
     std::printf(
         "made again (median ms): the Moon's image (draw twice + read back) %.2f, "
         "the stars' sprites %.2f\n",
