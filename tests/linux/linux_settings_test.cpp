@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -233,6 +236,37 @@ TEST(LinuxCommandLine, ScreenSaverSwitches) {
         EXPECT_EQ(r.start.target, c.target) << what;
         EXPECT_EQ(r.start.iWindowId, c.id) << what;
     }
+}
+
+// The screen-saver manager builds our command line from the installed description: each
+// argument it can pass must be understood, with a sample value where it puts one.
+TEST(LinuxCommandLine, EveryArgumentOfTheManagersDescriptionIsUnderstood) {
+    std::ifstream file(CORVELLE_LINUX_DIR "/corvelle-moon.xml");
+    ASSERT_TRUE(file) << "no description";
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string xml = text.str();
+    const std::regex arg_attribute(R"re(\barg(-set|-unset)?="([^"]*)")re");
+    const std::regex option_name(R"re(^(-+[a-z-]+))re");
+    int seen = 0;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), arg_attribute); it != std::sregex_iterator(); ++it) {
+        std::string line = (*it)[2];
+        const std::size_t percent = line.find('%');
+        if (percent != std::string::npos) {
+            const bool city = line.find("--city") != std::string::npos;
+            line.replace(percent, 1, city ? "Moscow" : "-45.5");
+        }
+        std::vector<std::string> words;
+        std::istringstream split(line);
+        for (std::string w; split >> w;) words.push_back(w);
+        std::vector<const char*> args;
+        for (const std::string& w : words) args.push_back(w.c_str());
+        const Started r = start_with(args);
+        EXPECT_EQ(r.outcome, StartOutcome::kRun) << line;
+        EXPECT_EQ(r.warnings, "") << line;
+        ++seen;
+    }
+    EXPECT_GE(seen, 6) << "the description's arguments were not found";
 }
 
 }  // namespace
