@@ -52,6 +52,24 @@ void init_scene(const ScenePlatform& platform) {
         platform.start_star_clock == nullptr || !platform.start_star_clock(star_tick);
 }
 
+void resize_scene() {
+    SceneState& s = gScene;
+    const PixelSize screen = s.pPlatform->screen_size();
+    const double height = scene_height_for(screen.cx, screen.cy);
+    if (height == s.dSceneHeight) return;
+    s.dSceneHeight = height;
+    s.dExtentMax = std::fmax(s.dSceneWidth, s.dSceneHeight);
+    s.dExtentMin = std::fmin(s.dSceneWidth, s.dSceneHeight);
+    glMatrixMode(GL_PROJECTION);
+    load_scene_projection(0.0, s.dSceneWidth, 0.0, s.dSceneHeight);
+    glMatrixMode(GL_MODELVIEW);
+    scatter_stars(s.stars, s.dSceneWidth, s.dSceneHeight);
+    s.iScreenWidth = s.iScreenHeight = 0;  // the overlay asks again
+    // The glow ring was made at the globe's old radius; the next frame makes it again.
+    if (s.ringStrips.list != 0) glDeleteLists(s.ringStrips.list, 1);
+    s.ringStrips = RingStrips{};
+}
+
 bool draw_scene_frame() {
     SceneState& s = gScene;
     ++s.iFrameCount;

@@ -71,6 +71,9 @@ struct ScenePlatform {
 // Once a run, with the OpenGL context current: settings, texts, projection, textures, light,
 // stars. The record must outlive the run.
 void init_scene(const ScenePlatform& platform);
+// After the screen size changed (a window the scene follows was resized): the scene's height,
+// projection and stars' places follow it, so the Moon stays round; the texts keep their size.
+void resize_scene();
 // One frame into the current context's back buffer; false when the tick draws nothing (the
 // preview draws every second tick) and nothing must be swapped.
 bool draw_scene_frame();
