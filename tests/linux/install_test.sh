@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# `cmake --install` into a scratch prefix: the data files, and the description the X11
+# `cmake --install` into a scratch prefix: the program, its data files, and the description the X11
 # screen-saver manager of Debian reads, placed and shaped as that manager's own files are.
 #   install_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
@@ -23,6 +23,15 @@ if [[ $(head -c 2 "$data/moon_2048x1024.bmp" 2>/dev/null) == BM ]] &&
   ok "share/corvelle/moon_2048x1024.bmp is the unpacked texture"
 else
   fail "share/corvelle/moon_2048x1024.bmp missing or not the unpacked texture"
+fi
+
+# The program (its data folder is the configured prefix's, not this scratch one, so
+# CORVELLE_DATA_DIR names it); --help needs no display.
+if [[ -x $prefix/bin/corvelle-moon ]] &&
+   CORVELLE_DATA_DIR=$data "$prefix/bin/corvelle-moon" --help | grep -q -- '-window-id'; then
+  ok "bin/corvelle-moon installed and answers --help"
+else
+  fail "bin/corvelle-moon missing or not answering --help"
 fi
 
 # Where the manager keeps its programs' descriptions, from its own package's file list.
