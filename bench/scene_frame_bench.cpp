@@ -22,6 +22,7 @@
 #include "gl_window.h"
 #include "scene_host.h"
 #include "scene_state.h"
+#include "scene_win32.h"
 
 #include <algorithm>
 #include <cmath>
@@ -259,7 +260,7 @@ int main(int argc, char** argv) {
             almanac.push_back(now_ms() - t);
         }
         const double t = now_ms();
-        star_tick(nullptr, 0, 0, 0);
+        star_tick();
         ticks.push_back(now_ms() - t);
     }
     const double cpu_per_frame = (cpu_ms() - cpu_start) / frames,
@@ -279,7 +280,7 @@ int main(int argc, char** argv) {
     }
     // The stars again with the flare at its largest, which shows a quarter of the time.
     gScene.stars.dTwinkleClock = 1.0 - 0.015;
-    star_tick(nullptr, 0, 0, 0);
+    star_tick();
     for (int i = 0; i < frames / 2; ++i) {
         timed(flare, [] {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

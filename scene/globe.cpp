@@ -497,8 +497,6 @@ void draw_kept_moon(const KeptMoon& k) {
     end_moon(k.look.size_scale);
 }
 
-double now_ms() { return static_cast<double>(GetTickCount64()); }
-
 }  // namespace
 
 void prepare_moon(const GLfloat light_position[4], const Almanac& a) {
@@ -506,7 +504,7 @@ void prepare_moon(const GLfloat light_position[4], const Almanac& a) {
     if (!s.bKeepImages) return;
     KeptMoon& k = s.keptMoon;
     const MoonLook look = look_now(light_position, a);
-    const double now = now_ms();
+    const double now = scene_platform().now_ms();
     const MoonRedraw reason = moon_redraw_due(k.decided, k.look, k.made_ms, look, now);
     if (reason == MoonRedraw::kNone) return;
     k.decided = true;
@@ -519,21 +517,13 @@ void prepare_moon(const GLfloat light_position[4], const Almanac& a) {
         char line[96];
         std::snprintf(line, sizeof line, "Corvelle: Moon image %u made (%s)\n", k.redraws,
                       moon_redraw_name(reason));
-        OutputDebugStringA(line);
+        if (scene_platform().debug_line != nullptr) scene_platform().debug_line(line);
     }
 }
 
 bool kept_image_fits(int side) {
     const auto fits = gScene.pfnKeptImageFits;
     return (fits != nullptr ? fits : proxy_says_it_fits)(side);
-}
-
-bool pixel_format_keeps_images(HDC dc) {
-    PIXELFORMATDESCRIPTOR pfd = {};
-    const int format = dc != nullptr ? GetPixelFormat(dc) : 0;
-    if (format <= 0 || DescribePixelFormat(dc, format, sizeof pfd, &pfd) == 0) return false;
-    return pfd.iPixelType == PFD_TYPE_RGBA && (pfd.dwFlags & PFD_NEED_PALETTE) == 0 &&
-           pfd.cColorBits > 8;
 }
 
 void setup_light() {

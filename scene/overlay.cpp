@@ -1,17 +1,15 @@
-// The text overlay: each string is rendered by the font engine into a one-bit image,
-// kept while it is in use, and handed to the text painter at its place in the scene.
+// The text overlay: each string is rendered by the platform's font engine into a coverage
+// image, kept while it is in use, and handed to the text painter at its place in the scene.
 // The panel of rising and setting times, the coordinates, the date and time, and the
 // credit line.
-#include "gdi_calls.h"
 #include "maker.h"
 #include "panel_format.h"
-#include "scene_host.h"
 #include "scene_state.h"
 #include "scene_settings.h"
 
 #include "ephemeris.h"
 
-#include <clocale>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -28,21 +26,27 @@ const GLfloat kTimeColour[4] = {1.0f, 1.0f, 1.0f, 0.7f};
 
 // The screen's size, asked once a run: under Wine the answer costs about 10 microseconds,
 // and the panel turns some forty widths a frame into scene units.
+void ask_screen_size() {
+    if (gScene.iScreenWidth != 0 && gScene.iScreenHeight != 0) return;
+    const PixelSize screen = scene_platform().screen_size();
+    gScene.iScreenWidth = screen.cx;
+    gScene.iScreenHeight = screen.cy;
+}
 int screen_width() {
-    if (gScene.iScreenWidth == 0) gScene.iScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+    ask_screen_size();
     return gScene.iScreenWidth;
 }
 int screen_height() {
-    if (gScene.iScreenHeight == 0) gScene.iScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+    ask_screen_size();
     return gScene.iScreenHeight;
 }
 
 // Pixels to scene units.
-double units_across(LONG pixels) {
+double units_across(int pixels) {
     const int w = screen_width();
     return w > 0 ? pixels * gScene.dSceneWidth / w : 0.0;
 }
-double units_up(LONG pixels) {
+double units_up(int pixels) {
     const int h = screen_height();
     return h > 0 ? pixels * gScene.dSceneHeight / h : 0.0;
 }
@@ -83,10 +87,10 @@ void draw_body_block(const PanelColumns& p, int title_row, int title_text, int s
                      double rise, double set, double altitude, double azimuth) {
     char buffer[128];
     char value[kPanelTextSize];
-    select_text_font(gScene.hBoldFont);
+    select_text_face(gScene.iBoldFace);
     std::snprintf(buffer, sizeof buffer, "%s:", scene_text(title_text));
     text_at(1.0, p.row(title_row), buffer);
-    select_text_font(gScene.hRegularFont);
+    select_text_face(gScene.iRegularFace);
     if (sign >= 0 && sign <= 11) {
         std::snprintf(buffer, sizeof buffer, "%s %s", scene_text(kTextInZodiacSign),
                       scene_text(kTextFirstSign + sign));
@@ -131,9 +135,9 @@ void draw_panel(const PanelColumns& p) {
         char line[128];
         std::snprintf(line, sizeof line, "%s: %s", scene_text(kTextLunarEclipse),
                       scene_text(kTextFirstEclipseKind + a.lunar_eclipse - kEclipsePenumbral));
-        select_text_font(gScene.hBoldFont);
+        select_text_face(gScene.iBoldFace);
         text_at(1.0, p.row(12), line);
-        select_text_font(gScene.hRegularFont);
+        select_text_face(gScene.iRegularFace);
     }
 }
 
@@ -166,14 +170,15 @@ void draw_date_and_time(double lh) {
     if (local == nullptr) return;
     char* const date = gScene.szDateLine;
     char* const time = gScene.szTimeLine;
-    if (std::strftime(date, sizeof gScene.szDateLine, "%#x", local) == 0) date[0] = '\0';
+    gScene.textPage = scene_platform().format_date_time(*local, date, sizeof gScene.szDateLine,
+                                                        time, sizeof gScene.szTimeLine);
     set_text_colour(kPlaceColour);
-    select_text_font(gScene.hRegularFont);
+    select_text_face(gScene.iRegularFace);
     text_right_aligned(W - 2.0, H - lh, date);
-    if (std::strftime(time, sizeof gScene.szTimeLine, "%X", local) == 0) time[0] = '\0';
     set_text_colour(kTimeColour);
-    select_text_font(gScene.hBoldFont);
+    select_text_face(gScene.iBoldFace);
     text_right_aligned(W - 2.0, H - 2.1 * lh, time);
+    gScene.textPage = kCp1251;  // the text table's
 }
 
 void draw_credit_line() {
@@ -181,7 +186,7 @@ void draw_credit_line() {
     if (!advance_credit(s.credit, s.bPreview != 0)) return;
     const GLfloat colour[4] = {0.8f, 0.8f, 0.5f, static_cast<GLfloat>(s.credit.dCreditAlpha)};
     set_text_colour(colour);
-    select_text_font(s.hRegularFont);
+    select_text_face(s.iRegularFace);
     if (s.bPreview) {
         text_at(3.0, 3.0, kMakerWebAddress);
     } else {
@@ -191,30 +196,27 @@ void draw_credit_line() {
 
 void create_fonts() {
     SceneState& s = gScene;
-    if (s.hRegularFont != nullptr) return;
+    if (s.iRegularFace >= 0) return;
     // Heights are chosen at 96 DPI and grow with the primary monitor's DPI, so the texts
     // keep their size on the desk whatever the monitor's pixel density.
-    const int dpi = host_primary_dpi();
+    const int dpi = scene_platform().primary_dpi();
     if (s.bPreview) {
-        s.hRegularFont = create_text_font(pixels_at_dpi(14, dpi), 400);
-        s.hBoldFont = s.hRegularFont;
+        s.iRegularFace = make_text_face(pixels_at_dpi(14, dpi), 400);
+        s.iBoldFace = s.iRegularFace;
         return;
     }
     const int regular = pixels_at_base_dpi(screen_width(), dpi) >= 1024 ? 16 : 12;
-    s.hRegularFont = create_text_font(pixels_at_dpi(regular, dpi), 400);
-    s.hBoldFont = create_text_font(pixels_at_dpi(regular + 2, dpi), 600);
+    s.iRegularFace = make_text_face(pixels_at_dpi(regular, dpi), 400);
+    s.iBoldFace = make_text_face(pixels_at_dpi(regular + 2, dpi), 600);
 }
 
 }  // namespace
 
-HFONT create_text_font(int height, int weight) {
-    return gGdi.pfnCreateFontA(height, 0, 0, 0, weight, 0, 0, 0, RUSSIAN_CHARSET, OUT_STROKE_PRECIS,
-                       CLIP_CHARACTER_PRECIS, 0, 0, "Arial");
-}
+int make_text_face(int height, int weight) { return scene_platform().make_face(height, weight); }
 
-HFONT select_text_font(HFONT font) {
-    const HFONT previous = gScene.hCurrentFont;
-    gScene.hCurrentFont = font;
+int select_text_face(int face) {
+    const int previous = gScene.iCurrentFace;
+    gScene.iCurrentFace = face;
     return previous;
 }
 
@@ -225,57 +227,33 @@ void set_text_colour(const GLfloat colour[4]) {
 
 namespace {
 
-// Rendering through GDI costs about a quarter of a millisecond a string under Wine, and
-// the panel draws some forty strings a frame that mostly stay the same, so the images of
-// recent strings are kept and only new strings go to the font engine.
+// Rendering a string costs about a quarter of a millisecond under Wine, and the panel draws
+// some forty strings a frame that mostly stay the same, so the images of recent strings are
+// kept and only new strings go to the font engine.
 constexpr std::size_t kKeptTextImages = 128;  // more than a frame's strings
 
 TextImage draw_with_font_engine(const char* text) {
-    const HFONT font = gScene.hCurrentFont;
-    TextImage image = {font, text, {0, 0}, 0, {}, 0, 0, 0};
-    const int length = static_cast<int>(std::strlen(text));
-    const HWND focus = GetFocus();
-    const HDC dc = gGdi.pfnGetDC(focus);
-    if (dc == nullptr) return image;
-    const HGDIOBJ old_font = gGdi.pfnSelectObject(dc, font);
-    GetTextExtentPoint32A(dc, text, length, &image.extent);
-    gGdi.pfnSelectObject(dc, old_font);
-
-    const SIZE extent = image.extent;
-    image.padded_width = (extent.cx + 31) / 32 * 32;
-    const HBITMAP bitmap = (extent.cx > 0 && extent.cy > 0)
-                               ? gGdi.pfnCreateBitmap(extent.cx, extent.cy, 1, 1, nullptr)
-                               : nullptr;
-    const HDC memory = bitmap ? gGdi.pfnCreateCompatibleDC(dc) : nullptr;
-    if (bitmap != nullptr && memory != nullptr) {
-        const HGDIOBJ old_bitmap = gGdi.pfnSelectObject(memory, bitmap);
-        const HGDIOBJ old_memory_font = gGdi.pfnSelectObject(memory, font);
-        SetBkColor(memory, RGB(0, 0, 0));
-        SetTextColor(memory, RGB(255, 255, 255));
-        SetBkMode(memory, OPAQUE);
-        TextOutA(memory, 0, 0, text, length);
-        gGdi.pfnSelectObject(memory, old_memory_font);
-        gGdi.pfnSelectObject(memory, old_bitmap);  // a bitmap is read back only when deselected
-
-        struct {
-            BITMAPINFOHEADER header;
-            RGBQUAD colours[2];
-        } info = {};
-        info.header.biSize = sizeof(BITMAPINFOHEADER);
-        info.header.biWidth = extent.cx;
-        info.header.biHeight = extent.cy;
-        info.header.biPlanes = 1;
-        info.header.biBitCount = 1;
-        info.header.biCompression = BI_RGB;
-        image.bits.assign(static_cast<size_t>(image.padded_width / 8) * extent.cy, 0);
-        if (GetDIBits(memory, bitmap, 0, extent.cy, image.bits.data(),
-                      reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS) <= 0) {
-            image.bits.clear();
+    TextImage image = {gScene.iCurrentFace, gScene.textPage, text, {0, 0}, 0, {}, {}, 0, 0, 0};
+    TextRaster raster = {{0, 0}, 0, {}};
+    scene_platform().render_text(image.face, text, gScene.textPage, raster);
+    image.extent = raster.extent;
+    const int w = std::max(raster.iRowWidth, raster.extent.cx), h = raster.extent.cy;
+    image.padded_width = (w + 31) / 32 * 32;
+    if (raster.aCoverage.empty() || w <= 0 || h <= 0 ||
+        raster.aCoverage.size() < static_cast<std::size_t>(raster.iRowWidth) * h)
+        return image;
+    // Both forms padded to whole 32-bit rows, the padding empty.
+    const std::size_t padded = static_cast<std::size_t>(image.padded_width);
+    image.coverage.assign(padded * h, 0);
+    image.bits.assign(padded / 8 * h, 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < raster.iRowWidth; ++x) {
+            const unsigned char c =
+                raster.aCoverage[static_cast<std::size_t>(y) * raster.iRowWidth + x];
+            image.coverage[y * padded + x] = c;
+            if (c >= 128) image.bits[y * padded / 8 + x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
         }
     }
-    if (memory != nullptr) gGdi.pfnDeleteDC(memory);
-    if (bitmap != nullptr) gGdi.pfnDeleteObject(bitmap);
-    gGdi.pfnReleaseDC(focus, dc);
     return image;
 }
 
@@ -286,7 +264,8 @@ TextImage draw_with_font_engine(const char* text) {
 TextImage& text_image(const char* text, TextImage& spare) {
     std::vector<TextImage>& kept = gScene.aTextImages;
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-        if (it->font == gScene.hCurrentFont && it->text == text) return *it;
+        if (it->face == gScene.iCurrentFace && it->page == gScene.textPage && it->text == text)
+            return *it;
     }
     TextImage image = draw_with_font_engine(text);
     if (image.bits.empty()) {
@@ -298,16 +277,9 @@ TextImage& text_image(const char* text, TextImage& spare) {
     return kept.back();
 }
 
-SIZE text_extent(const char* text) {
+PixelSize text_extent(const char* text) {
     TextImage spare;
     return text_image(text, spare).extent;
-}
-
-void apply_thread_locale() {
-    const char* names[4];
-    const std::size_t count =
-        locale_names_for(LANGIDFROMLCID(GetThreadLocale()), names, sizeof names / sizeof names[0]);
-    for (std::size_t i = 0; i < count; ++i) std::setlocale(LC_ALL, names[i]);
 }
 
 void draw_overlay() {
@@ -318,14 +290,14 @@ void draw_overlay() {
                                     : TextPainter{begin_atlas_texts, paint_from_atlas, end_atlas_texts};
     if (painter.begin != nullptr) painter.begin();
     if (!s.bPreview && (s.bShowText & 1)) {
-        select_text_font(s.hRegularFont);
+        select_text_face(s.iRegularFace);
         PanelColumns p;
         p.lh = units_up(text_extent("1234567890AsSDFGyi").cy);
         p.x1 = width_of(panel_rise_template()) + 2.0;
         p.x2 = 1.07 * p.x1;
         p.x3 = p.x2 + width_of(panel_height_template()) + 2.0;
         draw_panel(p);
-        select_text_font(s.hRegularFont);
+        select_text_face(s.iRegularFace);
         draw_coordinates(p.lh);
         draw_date_and_time(p.lh);
     }

@@ -1,6 +1,4 @@
-// The Moon scene's spine: registration with the host, the one-time initialisation and
-// the drawing of each frame.
-#include "scene_host.h"
+// The Moon scene's spine: the one-time initialisation and the drawing of each frame.
 #include "scene_settings.h"
 #include "scene_state.h"
 
@@ -11,11 +9,7 @@
 SceneState gScene;
 void (*gFrameProbe)() = nullptr;
 
-namespace {
-
-SceneContext gSceneContext = {};
-
-}  // namespace
+const ScenePlatform& scene_platform() { return *gScene.pPlatform; }
 
 void load_scene_projection(double dLeft, double dRight, double dBottom, double dTop) {
     const double dDepth = 10.0 * gScene.dExtentMax;
@@ -24,17 +18,17 @@ void load_scene_projection(double dLeft, double dRight, double dBottom, double d
     gluLookAt(0.0, 0.0, 5.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
 }
 
-void scene_init(HWND) {
+void init_scene(const ScenePlatform& platform) {
     SceneState& s = gScene;
-    s.bPreview = host_is_preview();
+    s.pPlatform = &platform;
+    s.bPreview = platform.bPreview;
 
-    load_scene_settings(s);
-    apply_thread_locale();
+    load_scene_settings(s, platform);
     init_scene_texts();
 
-    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    const PixelSize screen = platform.screen_size();
     s.dSceneWidth = kSceneWidth;
-    s.dSceneHeight = scene_height_for(sw, sh);
+    s.dSceneHeight = scene_height_for(screen.cx, screen.cy);
     s.dExtentMax = std::fmax(s.dSceneWidth, s.dSceneHeight);
     s.dExtentMin = std::fmin(s.dSceneWidth, s.dSceneHeight);
 
@@ -42,7 +36,7 @@ void scene_init(HWND) {
     load_scene_projection(0.0, s.dSceneWidth, 0.0, s.dSceneHeight);
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_DEPTH_TEST);
-    s.bKeepImages = pixel_format_keeps_images(wglGetCurrentDC());
+    s.bKeepImages = platform.keeps_images();
 
     build_textures();
     setup_light();
@@ -54,14 +48,33 @@ void scene_init(HWND) {
         gluQuadricTexture(s.pQuadric, GL_TRUE);
     }
     // Without the star clock's own timer the frame steps it, at the frame timer's period.
-    s.bStarsStepWithFrame = SetTimer(nullptr, 0, 32, star_tick) == 0;
+    s.bStarsStepWithFrame =
+        platform.start_star_clock == nullptr || !platform.start_star_clock(star_tick);
 }
 
-BOOL scene_frame(HWND) {
+void resize_scene() {
+    SceneState& s = gScene;
+    const PixelSize screen = s.pPlatform->screen_size();
+    const double height = scene_height_for(screen.cx, screen.cy);
+    if (height == s.dSceneHeight) return;
+    s.dSceneHeight = height;
+    s.dExtentMax = std::fmax(s.dSceneWidth, s.dSceneHeight);
+    s.dExtentMin = std::fmin(s.dSceneWidth, s.dSceneHeight);
+    glMatrixMode(GL_PROJECTION);
+    load_scene_projection(0.0, s.dSceneWidth, 0.0, s.dSceneHeight);
+    glMatrixMode(GL_MODELVIEW);
+    scatter_stars(s.stars, s.dSceneWidth, s.dSceneHeight);
+    s.iScreenWidth = s.iScreenHeight = 0;  // the overlay asks again
+    // The glow ring was made at the globe's old radius; the next frame makes it again.
+    if (s.ringStrips.list != 0) glDeleteLists(s.ringStrips.list, 1);
+    s.ringStrips = RingStrips{};
+}
+
+bool draw_scene_frame() {
     SceneState& s = gScene;
     ++s.iFrameCount;
-    if (s.bStarsStepWithFrame) star_tick(nullptr, 0, 0, 0);
-    if (s.bPreview && (s.iFrameCount & 1)) return FALSE;  // every second tick only
+    if (s.bStarsStepWithFrame) star_tick();
+    if (s.bPreview && (s.iFrameCount & 1)) return false;  // every second tick only
 
     if (s.iFrameCount % 4 == 0) update_almanac({s.dLatitude, s.dLongitude});
     const Almanac& a = gAlmanac;
@@ -94,21 +107,14 @@ BOOL scene_frame(HWND) {
     if (s.pQuadric != nullptr) draw_moon(light_position, a);
     glFlush();
     if (gFrameProbe != nullptr) gFrameProbe();
-    return TRUE;
+    return true;
 }
 
-SceneContext* scene_setup() {
+std::uint32_t star_seed_from_milliseconds(unsigned milliseconds) {
     // The clock's milliseconds, then ten draws discarded: as every run has been seeded.
-    SYSTEMTIME now = {};
-    GetSystemTime(&now);
     StarRandom random;
-    random.uState = now.wMilliseconds;
+    random.uState = milliseconds;
     for (int i = 0; i < 10; ++i) (void)random.next();
-    gScene.uStarSeed = random.uState;
-    set_init_hook(scene_init);
-    set_frame_hook(scene_frame);
-    gSceneContext.bDoubleBuffer = 1;
-    gSceneContext.iDepthKind = 1;
-    return &gSceneContext;
+    return random.uState;
 }
 

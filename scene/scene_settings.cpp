@@ -18,8 +18,8 @@ constexpr auto kTemplates = encode_texts<encoded_size(kTemplateTexts, 2, kCp1251
 
 }  // namespace
 
-void load_scene_settings(SceneState& s) {
-    const SaverSettings stored = read_saver_settings();
+void load_scene_settings(SceneState& s, const ScenePlatform& platform) {
+    const SaverSettings& stored = platform.settings;
     text_block = text_block_for_language(stored.iLanguage, text_block);
     static_assert(sizeof s.szTexturePath == sizeof stored.szTextures, "the same two paths");
     std::memcpy(s.szTexturePath, stored.szTextures, sizeof s.szTexturePath);
@@ -34,7 +34,7 @@ void load_scene_settings(SceneState& s) {
     if (stored.bLongitudeStored) {
         s.dLongitude = stored.dLongitude;
     } else {
-        s.dLongitude = default_longitude();
+        s.dLongitude = platform.default_longitude();
         s.bPlaceNotSet = 1;
     }
 }

@@ -4,9 +4,10 @@
 #include "scene_state.h"
 #include "texts.h"
 
-// Reads the language, the texture paths, the star and text switches and the place,
-// each with its default; only "Language" is written back (0, when missing).
-void load_scene_settings(SceneState& s);
+// Takes the language, the texture paths, the star and text switches and the place from the
+// platform's settings record; a place not stored gets the saver's default and the request
+// to set it.
+void load_scene_settings(SceneState& s, const ScenePlatform& platform);
 
 // The saver's text table, built once per process, and its texts in the current language.
 void init_scene_texts();

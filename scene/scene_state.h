@@ -6,6 +6,8 @@
 
 #include "globe_view.h"
 #include "moon_image.h"
+#include "scene_gl.h"
+#include "scene_platform.h"
 #include "scene_rules.h"
 #include "settings_store.h"
 #include "star_sprites.h"
@@ -14,18 +16,18 @@
 #include <string>
 #include <vector>
 
-#include <windows.h>
-#include <GL/gl.h>
-#include <GL/glu.h>
-
-// A string's image as the font engine drew it: rows of one bit per pixel, padded to 32
-// bits, bottom-up.
+// A string's image as the font engine drew it, in two forms: coverage bytes for the text
+// atlas and one bit per pixel (coverage of half or more) for glBitmap. Rows run bottom-up,
+// padded_width pixels each, a multiple of 32.
 struct TextImage {
-    HFONT font;
+    int face;  // ScenePlatform::make_face's number
+    CodePage page;
     std::string text;
-    SIZE extent;
-    LONG padded_width;
-    std::vector<unsigned char> bits;  // empty when no image could be made
+    PixelSize extent;
+    int padded_width;
+    std::vector<unsigned char> coverage;  // padded_width bytes a row
+    std::vector<unsigned char> bits;      // padded_width / 8 bytes a row; empty when no
+                                          // image could be made
     // Its place in the text atlas, valid while the atlas is in that generation.
     int atlas_x, atlas_y;
     unsigned atlas_generation;
@@ -137,6 +139,7 @@ struct KeptMoon {
 // quadric, display lists, textures): a process shows one run, and the host deletes the
 // OpenGL context at its end.
 struct SceneState {
+    const ScenePlatform* pPlatform;  // set by init_scene
     double dSceneWidth, dSceneHeight;
     double dExtentMin, dExtentMax;
     double dMoonScale = 0.85;
@@ -151,8 +154,9 @@ struct SceneState {
     int iMoonPixels;
     int iMoonWidth, iMoonHeight;
     GLuint auTextures[3];  // Moon, glow ring, flare glow
-    HFONT hBoldFont, hRegularFont;
-    HFONT hCurrentFont;  // the one the text renderer draws with
+    int iBoldFace = -1, iRegularFace = -1;  // the font engine's faces, made on first use
+    int iCurrentFace = -1;                 // the one the texts are drawn in
+    CodePage textPage = kCp1251;           // the code page of the texts drawn now
     int iScreenWidth, iScreenHeight;  // as the overlay read them first
     CreditFade credit;
     std::uint32_t uStarSeed;  // the star field's seed, from the clock at the run's start
@@ -191,22 +195,19 @@ constexpr GLfloat kSkyColour[3] = {0.019607844f, 0.039215688f, 0.11764706f};
 // A test build's look at each frame as it ends; null in the saver.
 extern void (*gFrameProbe)();
 
-// The two hooks the scene hands to the host.
-void scene_init(HWND hwndGL);
-BOOL scene_frame(HWND hwndGL);
+const ScenePlatform& scene_platform();  // the run's, as init_scene was given it
 // The scene's projection, showing dLeft..dRight x dBottom..dTop in scene units.
 void load_scene_projection(double dLeft, double dRight, double dBottom, double dTop);
 
 // ---- overlay (overlay.cpp)
-HFONT create_text_font(int height, int weight);
-HFONT select_text_font(HFONT font);
-// The image of text in the current font, made by the font engine when new and kept for a
+int make_text_face(int height, int weight);  // the platform's face, or -1
+int select_text_face(int face);             // returns the one drawn in before
+// The image of text in the current face, made by the font engine when new and kept for a
 // while; a failed image (no bits) is not kept and goes to spare instead. The reference holds
 // until the next string is asked for.
 TextImage& text_image(const char* text, TextImage& spare);
-SIZE text_extent(const char* text);
+PixelSize text_extent(const char* text);
 void set_text_colour(const GLfloat colour[4]);
-void apply_thread_locale();     // the C library's locale for the date and time lines
 void draw_overlay();            // panel (full screen, when shown) and credit line
 
 // ---- text atlas (text_atlas.cpp)
@@ -231,8 +232,6 @@ void draw_moon(const GLfloat light_position[4], const Almanac& almanac);
 // (or first), drawing the globe over black and over white and reading it back. Nothing
 // where no images are kept.
 void prepare_moon(const GLfloat light_position[4], const Almanac& almanac);
-// Whether this pixel format allows kept images (not a palettised one).
-bool pixel_format_keeps_images(HDC dc);
 // Whether a kept image of side x side pixels fits: pfnKeptImageFits, or a proxy texture.
 bool kept_image_fits(int side);
 
@@ -242,4 +241,3 @@ void setup_stars();
 // viewport or the textures changed. Nothing where no images are kept.
 void prepare_stars();
 void draw_stars();
-void CALLBACK star_tick(HWND, UINT, UINT_PTR, DWORD);

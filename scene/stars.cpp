@@ -2,7 +2,6 @@
 // fades at a new place every cycle. The stars are drawn once at full brightness and kept
 // as sprites (star_sprites.h), shown every frame at their brightness; where no sprites
 // can be kept they are drawn as always, and so is the flare.
-#include "scene_host.h"
 #include "scene_state.h"
 
 #include <algorithm>
@@ -413,7 +412,7 @@ void setup_stars() {
     scatter_stars(gScene.stars, gScene.dSceneWidth, gScene.dSceneHeight);
 }
 
-void CALLBACK star_tick(HWND, UINT, UINT_PTR, DWORD) {
+void star_tick() {
     if (gScene.stars.adStarX.empty()) return;
     advance_stars(gScene.stars, gScene.dSceneWidth, gScene.dSceneHeight);
 }
@@ -433,21 +432,21 @@ void prepare_stars() {
     std::copy(vp, vp + 4, k.viewport);
     k.field = std::move(field);
     // The field repeats over a window wider than the viewport (draw_stars).
-    const Viewport primary = host_primary_viewport();
-    RECT rc = {};
+    const Viewport primary = s.pPlatform->primary_viewport();
+    PixelSize client = {};
     const bool repeated =
-        GetClientRect(host_gl_window(), &rc) &&
-        !(primary.x == 0 && primary.y == 0 && primary.cx == rc.right && primary.cy == rc.bottom);
+        s.pPlatform->window_size(client) &&
+        !(primary.x == 0 && primary.y == 0 && primary.cx == client.cx && primary.cy == client.cy);
     k.usable = make_sprites(k, vp, repeated);
 }
 
 void draw_stars() {
     // The next flare's place depends on the clock.
     gScene.stars.random.uState = static_cast<std::uint32_t>(std::time(nullptr));
-    const Viewport vp = host_primary_viewport();
-    RECT rc = {};
-    if (!GetClientRect(host_gl_window(), &rc) ||
-        (vp.x == 0 && vp.y == 0 && vp.cx == rc.right && vp.cy == rc.bottom)) {
+    const Viewport vp = scene_platform().primary_viewport();
+    PixelSize client = {};
+    if (!scene_platform().window_size(client) ||
+        (vp.x == 0 && vp.y == 0 && vp.cx == client.cx && vp.cy == client.cy)) {
         draw_star_field();
         return;
     }
@@ -455,8 +454,8 @@ void draw_stars() {
     // The monitors beside the primary show the same sky: the star field repeats over
     // the whole window at the primary's scale.
     const double W = gScene.dSceneWidth, H = gScene.dSceneHeight;
-    const SceneExtent e = client_extent_in_units(vp, rc.right, rc.bottom, W, H);
-    glViewport(0, 0, rc.right, rc.bottom);
+    const SceneExtent e = client_extent_in_units(vp, client.cx, client.cy, W, H);
+    glViewport(0, 0, client.cx, client.cy);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     load_scene_projection(e.dLeft, e.dRight, e.dBottom, e.dTop);

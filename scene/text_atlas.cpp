@@ -1,9 +1,9 @@
-// The overlay's texts as textured quads: each string's one-bit image goes once into an
+// The overlay's texts as textured quads: each string's coverage goes once into an
 // alpha texture (the atlas) and is drawn from there every frame, where glBitmap would have
 // copied it anew. The quads put every text pixel where and as the bitmap would: the
 // bitmap's lower left is the raster position of the scene point, found by OpenGL itself
 // and rounded down as Mesa does; the texels are sampled nearest, one to a pixel; the alpha
-// test drops the image's 0 bits; the colour is the current one and the depth the raster
+// test drops the image's empty pixels; the colour is the current one and the depth the raster
 // position's. A string the atlas cannot hold, or drawn with alpha 0 (which the alpha test
 // would drop too, though a bitmap still writes its depth), goes out as a bitmap.
 #include "scene_state.h"
@@ -124,19 +124,10 @@ bool find_room(TextImage& image) {
     return false;
 }
 
-// The image's bits as alpha bytes, 255 for a 1 bit, rows bottom-up as glBitmap reads them.
+// The image's coverage as alpha, rows bottom-up as glBitmap reads them.
 void upload(const TextImage& image) {
-    const int w = image.padded_width, h = image.extent.cy;
-    const int row_bytes = w / 8;
-    std::vector<unsigned char> alpha(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const unsigned char byte = image.bits[static_cast<std::size_t>(y) * row_bytes + x / 8];
-            alpha[static_cast<std::size_t>(y) * w + x] = (byte >> (7 - x % 8)) & 1 ? 255 : 0;
-        }
-    }
-    glTexSubImage2D(GL_TEXTURE_2D, 0, image.atlas_x, image.atlas_y, w, h, GL_ALPHA,
-                    GL_UNSIGNED_BYTE, alpha.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, image.atlas_x, image.atlas_y, image.padded_width,
+                    image.extent.cy, GL_ALPHA, GL_UNSIGNED_BYTE, image.coverage.data());
 }
 
 bool placed(const TextImage& image) {

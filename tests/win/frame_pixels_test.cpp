@@ -20,6 +20,7 @@
 #include "gl_window.h"
 #include "scene_host.h"
 #include "scene_state.h"
+#include "scene_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -409,7 +410,7 @@ protected:
         s.dLongitude = 37.62;
         update_almanac_at(c.instant, {{s.dLatitude, s.dLongitude}, 3.0});
         s.stars.dTwinkleClock = c.star_clock - 0.015;
-        star_tick(nullptr, 0, 0, 0);
+        star_tick();
         s.textAtlas.width = c.atlas_width;
         s.textAtlas.height = c.atlas_height;
         credit_ = {120, 0.8};  // the credit line half faded in
@@ -616,7 +617,7 @@ TEST_F(FramePixels, StarsTwinkleBehindTheKeptMoon) {
     f.adStarY[f.iStarCount] = s.dSceneHeight / 2 + 0.1 * radius;
     EXPECT_EQ(compare_next_frame(), "") << "the frame that makes the image";
     const unsigned made = kept().redraws;
-    for (int i = 0; i < 7; ++i) star_tick(nullptr, 0, 0, 0);
+    for (int i = 0; i < 7; ++i) star_tick();
     EXPECT_EQ(compare_next_frame(), "") << "seven ticks later";
     EXPECT_EQ(kept().redraws, made) << "the Moon's image was made again";
 }

@@ -5,6 +5,7 @@
 #include "gl_window.h"
 #include "scene_settings.h"
 #include "scene_state.h"
+#include "scene_win32.h"
 #include "texts.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,7 @@ protected:
         text_block = kEnglishBlock;
         init_scene_texts();
         gScene = SceneState{};  // full screen, text shown, no fonts or kept images yet
+        gScene.pPlatform = &windows_scene_platform();
         gScene.dSceneWidth = kSceneWidth;
         gScene.dSceneHeight = scene_height_for(GetSystemMetrics(SM_CXSCREEN),
                                                GetSystemMetrics(SM_CYSCREEN));
@@ -139,16 +141,16 @@ TEST_F(OverlayTest, TheTextPassLeavesOpenGLAsItFoundIt) {
 }
 
 TEST_F(OverlayTest, AFailedBitmapKeepsTheLayoutAndIsTriedAgain) {
-    select_text_font(create_text_font(16, 400));
+    select_text_face(make_text_face(16, 400));
     gLedger.fail_bitmaps = true;
-    const SIZE measured = text_extent("Lunar day 1");
+    const PixelSize measured = text_extent("Lunar day 1");
     TextImage spare;
     begin_atlas_texts();
     paint_from_atlas(text_image("Lunar day 1", spare), 1.0, 1.0);  // draws nothing, fails nothing
     end_atlas_texts();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     gLedger.fail_bitmaps = false;
-    const SIZE drawn = text_extent("Lunar day 1");
+    const PixelSize drawn = text_extent("Lunar day 1");
     EXPECT_EQ(measured.cx, drawn.cx);
     EXPECT_EQ(measured.cy, drawn.cy);
     EXPECT_EQ(gLedger.bitmaps_made, 1);  // the failure was not kept as the string's image
@@ -156,7 +158,7 @@ TEST_F(OverlayTest, AFailedBitmapKeepsTheLayoutAndIsTriedAgain) {
 }
 
 TEST_F(OverlayTest, AKeptImageIsTheSameAsAFreshOne) {
-    select_text_font(create_text_font(18, 600));
+    select_text_face(make_text_face(18, 600));
     TextImage spare;
     const std::vector<unsigned char> first = text_image("Sun: 05:30", spare).bits;
     text_image("Sun: 05:30", spare);
