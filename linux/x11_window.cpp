@@ -149,8 +149,19 @@ HostEnd run_gl_window(const GlWindowRequest& request, const GlCallbacks& callbac
     drain_wake_pipe();
 
     Run run;
-    run.display = XOpenDisplay(nullptr);
-    if (run.display == nullptr) return HostEnd::kNoDisplay;
+    // A loaded server may turn a connection away for a moment (seen once on a virtual
+    // display while two builds ran beside it): a few tries over two seconds, unless no
+    // display is named at all or a signal ends the run first.
+    const char* const name = XDisplayName(nullptr);
+    for (int attempt = 0; attempt < 10 && gQuitSignal == 0; ++attempt) {
+        if (attempt > 0) {
+            const timespec pause = {0, 200 * 1000 * 1000L};
+            nanosleep(&pause, nullptr);
+        }
+        run.display = XOpenDisplay(nullptr);
+        if (run.display != nullptr || name == nullptr || *name == '\0') break;
+    }
+    if (run.display == nullptr) return gQuitSignal != 0 ? HostEnd::kSignal : HostEnd::kNoDisplay;
     XSetErrorHandler(on_x_error);
     Display* const display = run.display;
     const int screen = DefaultScreen(display);
