@@ -11,6 +11,7 @@
 //   - where the frame goes: clear, overlay, stars, Moon and swap, each between two glFinish
 //     calls (a guide, not a sum), and the making of the Moon's image and the stars' sprites.
 #include "ephemeris.h"
+#include "frame_pieces.h"
 #include "linux_settings.h"
 #include "scene_gl.h"
 #include "scene_linux.h"
@@ -32,50 +33,6 @@ double cpu_ms() {
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-double mean(const std::vector<double>& values) {
-    double sum = 0.0;
-    for (double v : values) sum += v;
-    return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
-}
-
-template <typename Piece>
-void timed(std::vector<double>& into, Piece piece) {
-    glFinish();
-    const double start = monotonic_ms();
-    piece();
-    glFinish();
-    into.push_back(monotonic_ms() - start);
-}
-
-void overlay_as_in_the_frame() {
-    glDisable(GL_LIGHTING);
-    glEnable(GL_COLOR_MATERIAL);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    draw_overlay();
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_COLOR_MATERIAL);
-    glEnable(GL_LIGHTING);
-}
-
-GLfloat gLight[4];
-
-void light_now() {
-    const Almanac& a = gAlmanac;
-    const Vector3 light =
-        light_direction(a.sun_azimuth, a.sun_altitude, a.moon_azimuth, a.moon_altitude);
-    gLight[0] = static_cast<GLfloat>(light.x);
-    gLight[1] = static_cast<GLfloat>(light.y);
-    gLight[2] = static_cast<GLfloat>(light.z);
-    gLight[3] = 1.0f;
 }
 
 }  // namespace

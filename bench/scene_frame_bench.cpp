@@ -19,6 +19,7 @@
 //     the stars' sprites. A piece also pays for what the piece before left to OpenGL (the
 //     overlay after the Moon, for one), so these are a guide, not a sum.
 #include "ephemeris.h"
+#include "frame_pieces.h"
 #include "gl_window.h"
 #include "scene_host.h"
 #include "scene_state.h"
@@ -52,52 +53,6 @@ double cpu_ms() {
                1e4;
     };
     return ms(kernel) + ms(user);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-double mean(const std::vector<double>& values) {
-    double sum = 0.0;
-    for (double v : values) sum += v;
-    return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
-}
-
-// Runs piece between two glFinish calls and keeps its time.
-template <typename Piece>
-void timed(std::vector<double>& into, Piece piece) {
-    glFinish();
-    const double start = now_ms();
-    piece();
-    glFinish();
-    into.push_back(now_ms() - start);
-}
-
-// The overlay with the state the frame draws it in.
-void overlay_as_in_the_frame() {
-    glDisable(GL_LIGHTING);
-    glEnable(GL_COLOR_MATERIAL);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    draw_overlay();
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_COLOR_MATERIAL);
-    glEnable(GL_LIGHTING);
-}
-
-GLfloat gLight[4];
-
-void light_now() {
-    const Almanac& a = gAlmanac;
-    const Vector3 light =
-        light_direction(a.sun_azimuth, a.sun_altitude, a.moon_azimuth, a.moon_altitude);
-    gLight[0] = static_cast<GLfloat>(light.x);
-    gLight[1] = static_cast<GLfloat>(light.y);
-    gLight[2] = static_cast<GLfloat>(light.z);
-    gLight[3] = 1.0f;
 }
 
 void moon_as_in_the_frame() { draw_moon(gLight, gAlmanac); }

@@ -14,6 +14,7 @@ saver=$1
 shift
 wine_run=("$@")
 source "$(dirname -- "$0")/e2e_common.sh"
+source "$(dirname -- "$0")/moon_measure.sh"
 
 key='HKCU\Software\Brindlecote\Corvelle\Setting'
 reg() { "${wine_run[@]}" reg "$@" >/dev/null 2>&1; }
@@ -82,64 +83,25 @@ case_shot() {  # case_shot NAME: the saver's screen at the case's instant and zo
   shoot "$name" "$(awk -v n="$name" '$1 == n { print $2 " " $3 }' "$cases_file")" \
     "$(awk -v n="$name" '$1 == n { print $4 }' "$cases_file")"
 }
-# disc_mask NAME RADIUS: the Moon's disc at the centre (512, 384), 5 px inside its edge, clear
-# of the glow ring.
-disc_mask() {
-  convert -size 1024x768 xc:black -fill white -draw "circle 512,384 $((512 + ${2%.*} - 5)),384" "$tmp/$1.png"
-}
-# lit_share IMAGE MASK LEVEL: share of the masked pixels whose red is above LEVEL (0..255).
-lit_share() {
-  convert "$1" -channel R -separate +channel -threshold "$(awk -v l="$3" 'BEGIN { printf "%.3f", l / 2.55 }')%" \
-    "$2" -compose multiply -composite -format '%[fx:mean]' info:
-}
 mean_of() { convert "$1" "$2" -compose multiply -composite -format '%[fx:mean]' info:; }
 
 # ---- phases. Instants: published quarter and full-moon times of April 2024 and two
 # between; fractions from liberfa (eraMoon98, eraEpv00), geocentric. Place: Moscow. The
-# untextured Moon: its day side at least the ambient 0.08 of 0.9978 (20 levels) and more
-# with the Sun's cosine, its night side in earthlight up to 0.40 x 0.9978 x (1 - k) at the
-# centre. The lit threshold stays above the brightest earthlight, and the share expected
-# above it is the disc's share whose light passes it: where the cosine to the Sun exceeds
-# c = (level / 254.4 - 0.08) / 0.99 with the Sun at phase angle i (cos i = 2k - 1).
-# The side is where our almanac puts the Sun as seen from the Moon (x right, y up).
-expected_share() {  # expected_share K LEVEL RADIUS
-  awk -v k="$1" -v level="$2" -v r="$3" 'BEGIN {
-    c = (level / 254.439 - 0.08) / 0.99; ci = 2 * k - 1; si = sqrt(1 - ci * ci);
-    inner = (r - 5) / r; n = 0; lit = 0;
-    for (i = -200; i <= 200; i++) for (j = -200; j <= 200; j++) {
-      x = i / 200 * inner; y = j / 200 * inner; rr = x * x + y * y;
-      if (rr > inner * inner) continue;
-      n++; if (x * si + sqrt(1 - rr) * ci > c) lit++;
-    }
-    printf "%.4f", lit / n }'
-}
+# measure is moon_measure.sh's; the side is where our almanac puts the Sun as seen from the
+# Moon (x right, y up).
 settings 0 0 0 55.75 37.62
 while read -r day time k side; do
   utc="$day $time"
   name=phase-${day}
   case_shot "$name"
   radius=$(case_value "$name" 7)
-  disc_mask disc "$radius"
-  convert "$tmp/disc.png" -fill black -draw 'rectangle 0,0 511,767' "$tmp/right.png"
-  convert "$tmp/disc.png" -fill black -draw 'rectangle 512,0 1023,767' "$tmp/left.png"
-  convert "$tmp/disc.png" -fill black -draw 'rectangle 0,384 1023,767' "$tmp/top.png"
-  convert "$tmp/disc.png" -fill black -draw 'rectangle 0,0 1023,383' "$tmp/bottom.png"
-  disc=$(convert "$tmp/disc.png" -format '%[fx:mean]' info:)
-  level=$(awk -v k="$k" 'BEGIN { l = 0.40 * 254.439 * (1 - k) + 3; printf "%.1f", l < 21.4 ? 21.4 : l }')
-  lit=$(lit_share "$tmp/$name.png" "$tmp/disc.png" "$level")
-  share=$(awk -v l="$lit" -v d="$disc" 'BEGIN { printf "%.4f", l / d }')
-  want=$(expected_share "$k" "$level" "$radius")
+  read -r share level want < <(moon_phase "$tmp/$name.png" "$k" "$radius")
   if awk -v s="$share" -v w="$want" 'BEGIN { exit !(s - w < 0.03 && w - s < 0.03) }'; then
     ok "$utc: lit share $share above $level, expected $want (illuminated fraction $k)"
   else
     fail "$utc: lit share $share above $level, expected $want (illuminated fraction $k)"
   fi
-  r=$(lit_share "$tmp/$name.png" "$tmp/right.png" "$level") l=$(lit_share "$tmp/$name.png" "$tmp/left.png" "$level")
-  t=$(lit_share "$tmp/$name.png" "$tmp/top.png" "$level") b=$(lit_share "$tmp/$name.png" "$tmp/bottom.png" "$level")
-  seen=$(awk -v r="$r" -v l="$l" -v t="$t" -v b="$b" 'BEGIN {
-    h = r - l > 0.02 ? "right" : (l - r > 0.02 ? "left" : "");
-    v = t - b > 0.02 ? "up" : (b - t > 0.02 ? "down" : "");
-    print h (h != "" && v != "" ? "-" : "") v }')
+  seen=$(lit_side "$tmp/$name.png" "$level")
   if [[ $seen == "$side" ]]; then ok "$utc: lit side $seen"; else fail "$utc: lit side '$seen', expected $side"; fi
 done <<'TABLE'
 2024-04-15 19:13:00 0.5012 right-down

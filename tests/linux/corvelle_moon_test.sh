@@ -14,6 +14,7 @@ set -uo pipefail
 program=$1 test_window=$2 almanac=$3
 export CORVELLE_DATA_DIR=$4
 source "$(dirname -- "$0")/../e2e/e2e_common.sh"
+source "$(dirname -- "$0")/../e2e/moon_measure.sh"
 
 # A settings folder of the test's own: the user's file never counts.
 export XDG_CONFIG_HOME=$tmp/config HOME=$tmp/home
@@ -130,24 +131,9 @@ for visual in depth nodepth; do
   helper_pid=""
 done
 
-# ---- phases, as the almanac has them (see scene_e2e.sh for the measure). The untextured
+# ---- phases, as the almanac has them (the measure of moon_measure.sh). The untextured
 # Moon: no texture file.
 cases_file=$(dirname -- "$0")/../e2e/moon_screen_cases.txt
-lit_share() {
-  convert "$1" -channel R -separate +channel -threshold "$(awk -v l="$3" 'BEGIN { printf "%.3f", l / 2.55 }')%" \
-    "$2" -compose multiply -composite -format '%[fx:mean]' info:
-}
-expected_share() {  # expected_share K LEVEL RADIUS
-  awk -v k="$1" -v level="$2" -v r="$3" 'BEGIN {
-    c = (level / 254.439 - 0.08) / 0.99; ci = 2 * k - 1; si = sqrt(1 - ci * ci);
-    inner = (r - 5) / r; n = 0; lit = 0;
-    for (i = -200; i <= 200; i++) for (j = -200; j <= 200; j++) {
-      x = i / 200 * inner; y = j / 200 * inner; rr = x * x + y * y;
-      if (rr > inner * inner) continue;
-      n++; if (x * si + sqrt(1 - rr) * ci > c) lit++;
-    }
-    printf "%.4f", lit / n }'
-}
 json_number() { grep -o "\"$1\": *[-0-9.e+]*" | head -1 | sed 's/.*: *//'; }
 printf 'texture = %s\n' "$tmp/no-such-texture.bmp" >"$settings_file"
 for name in phase-2024-04-18 phase-2024-05-01 phase-2024-04-15; do
@@ -164,28 +150,14 @@ for name in phase-2024-04-18 phase-2024-05-01 phase-2024-04-15; do
   start_at "$day $time" "$zone" -root --lat "$lat" --lon "$lon" --no-stars --no-panel
   drawn "$tmp/$name.png" "1,384 1022,200" || { fail "$name: nothing drawn: $(cat "$tmp/run.out")"; stop_within 1 "$name: ends"; continue; }
   stop_within 1 "$name: SIGTERM ends it within a second"
-  convert -size 1024x768 xc:black -fill white -draw "circle 512,384 $((512 + ${radius%.*} - 5)),384" "$tmp/disc.png"
-  convert "$tmp/disc.png" -fill black -draw 'rectangle 0,0 511,767' "$tmp/right.png"
-  convert "$tmp/disc.png" -fill black -draw 'rectangle 512,0 1023,767' "$tmp/left.png"
-  convert "$tmp/disc.png" -fill black -draw 'rectangle 0,384 1023,767' "$tmp/top.png"
-  convert "$tmp/disc.png" -fill black -draw 'rectangle 0,0 1023,383' "$tmp/bottom.png"
-  disc=$(convert "$tmp/disc.png" -format '%[fx:mean]' info:)
-  level=$(awk -v k="$k" 'BEGIN { l = 0.40 * 254.439 * (1 - k) + 3; printf "%.1f", l < 21.4 ? 21.4 : l }')
-  share=$(awk -v l="$(lit_share "$tmp/$name.png" "$tmp/disc.png" "$level")" -v d="$disc" 'BEGIN { printf "%.4f", l / d }')
-  expected=$(expected_share "$k" "$level" "$radius")
+  read -r share level expected < <(moon_phase "$tmp/$name.png" "$k" "$radius")
   if awk -v s="$share" -v w="$expected" 'BEGIN { exit !(s - w < 0.03 && w - s < 0.03) }'; then
     ok "$name: lit share $share above $level, expected $expected (illuminated fraction $k)"
   else
     fail "$name: lit share $share above $level, expected $expected (illuminated fraction $k)"
   fi
-  r=$(lit_share "$tmp/$name.png" "$tmp/right.png" "$level") l=$(lit_share "$tmp/$name.png" "$tmp/left.png" "$level")
-  t=$(lit_share "$tmp/$name.png" "$tmp/top.png" "$level") b=$(lit_share "$tmp/$name.png" "$tmp/bottom.png" "$level")
-  seen=$(awk -v r="$r" -v l="$l" -v t="$t" -v b="$b" -v want="$want" 'BEGIN {
-    h = r - l > 0.02 ? "right" : (l - r > 0.02 ? "left" : "");
-    v = t - b > 0.02 ? "up" : (b - t > 0.02 ? "down" : "");
-    # Only the axes the almanac clearly gives are compared.
-    if (want !~ /right|left/) h = ""; if (want !~ /up|down/) v = "";
-    print h (h != "" && v != "" ? "-" : "") v }')
+  # Only the axes the almanac clearly gives are compared.
+  seen=$(lit_side "$tmp/$name.png" "$level" "$want")
   if [[ $seen == "$want" ]]; then ok "$name: lit from the $seen, as the almanac's light ($lx, $ly)"
   else fail "$name: lit side '$seen', the almanac's light ($lx, $ly) gives $want"; fi
 done
