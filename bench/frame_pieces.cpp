@@ -22,18 +22,6 @@ double steady_ms() {
     return std::chrono::duration<double, std::milli>(since).count();
 }
 
-void overlay_as_in_the_frame() {
-    glDisable(GL_LIGHTING);
-    glEnable(GL_COLOR_MATERIAL);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    draw_overlay();
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_COLOR_MATERIAL);
-    glEnable(GL_LIGHTING);
-}
-
 GLfloat gLight[4];
 
 void light_now() {

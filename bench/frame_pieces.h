@@ -1,6 +1,6 @@
 // What both frame benches share, the Windows saver's and the Linux program's: the figures
-// of a run, a piece of the frame timed between two glFinish calls, and the overlay and the
-// light as the frame sets them up.
+// of a run, a piece of the frame timed between two glFinish calls, and the light as the
+// frame sets it up.
 #pragma once
 
 #include "scene_gl.h"
@@ -21,9 +21,6 @@ void timed(std::vector<double>& into, Piece piece) {
     glFinish();
     into.push_back(steady_ms() - start);
 }
-
-// The overlay with the state the frame draws it in.
-void overlay_as_in_the_frame();
 
 // The light's position as the frame hands it to the Moon, from gAlmanac; light_now sets it.
 extern GLfloat gLight[4];

@@ -107,12 +107,12 @@ int main(int argc, char** argv) {
                 prepare_stars();
             });
         timed(clear, [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
-        timed(overlay, overlay_as_in_the_frame);
+        timed(overlay, draw_overlay_layer);
         timed(stars, draw_stars);
         timed(moon, [] { draw_moon(gLight, gAlmanac); });
         timed(swap, [display, window] { glXSwapBuffers(display, window); });
     }
-    for (int i = 0; i < frames; ++i) timed(own_overlay, overlay_as_in_the_frame);
+    for (int i = 0; i < frames; ++i) timed(own_overlay, draw_overlay_layer);
 
     const double frame = median(reusing), floor = median(clear) + median(swap);
     std::printf("screen %dx%d, %d frames, textured Moon: %s, Moon kept as an image: %s, "

@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
         if (i % 10 == 0) timed(image, moon_image_made_again);
         if (i % 10 == 5) timed(sprites, star_sprites_made_again);
         timed(clear, [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
-        timed(overlay, overlay_as_in_the_frame);
+        timed(overlay, draw_overlay_layer);
         timed(stars, draw_stars);
         timed(moon, moon_as_in_the_frame);
         timed(swap, [dc] { SwapBuffers(dc); });
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
         });
     }
     std::vector<double> own_overlay;
-    for (int i = 0; i < frames; ++i) timed(own_overlay, overlay_as_in_the_frame);
+    for (int i = 0; i < frames; ++i) timed(own_overlay, draw_overlay_layer);
     // The Moon's piece on a cleared frame, with and without its glow ring.
     std::vector<double> moon_alone, moon_without_ring;
     const StackSpan ring = gScene.ringStacks;

@@ -70,6 +70,20 @@ void resize_scene() {
     s.ringStrips = RingStrips{};
 }
 
+void draw_overlay_layer() {
+    glPushMatrix();
+    glDisable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    draw_overlay();
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_COLOR_MATERIAL);
+    glEnable(GL_LIGHTING);
+    glPopMatrix();
+}
+
 bool draw_scene_frame() {
     SceneState& s = gScene;
     ++s.iFrameCount;
@@ -91,17 +105,7 @@ bool draw_scene_frame() {
     glClearColor(kSkyColour[0], kSkyColour[1], kSkyColour[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    glPushMatrix();
-    glDisable(GL_LIGHTING);
-    glEnable(GL_COLOR_MATERIAL);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    draw_overlay();
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_COLOR_MATERIAL);
-    glEnable(GL_LIGHTING);
-    glPopMatrix();
+    draw_overlay_layer();
 
     if (s.bShowStars & 1) draw_stars();
     if (s.pQuadric != nullptr) draw_moon(light_position, a);

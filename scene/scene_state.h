@@ -209,6 +209,8 @@ TextImage& text_image(const char* text, TextImage& spare);
 PixelSize text_extent(const char* text);
 void set_text_colour(const GLfloat colour[4]);
 void draw_overlay();            // panel (full screen, when shown) and credit line
+// The overlay in the frame's state for it: unlit, untextured, blended; the state restored.
+void draw_overlay_layer();
 
 // ---- text atlas (text_atlas.cpp)
 void begin_atlas_texts();

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -279,6 +278,22 @@ std::vector<double> shown_field() {
     return field;
 }
 
+// Whether the stars shown are still where `kept` (shown_field's) has them; every frame asks,
+// so nothing is copied.
+bool same_field(const std::vector<double>& kept) {
+    const SceneState& s = gScene;
+    const StarField& f = s.stars;
+    const int shown = s.bPreview ? f.iStarCount / 5 : f.iStarCount;
+    if (kept.size() != 4 * static_cast<std::size_t>(shown)) return false;
+    for (int i = 0; i < shown; ++i) {
+        const double* k = &kept[4 * static_cast<std::size_t>(i)];
+        if (k[0] != f.adStarX[i] || k[1] != f.adStarY[i] || k[2] != f.adStarSize[i] ||
+            k[3] != f.adStarAngle[i])
+            return false;
+    }
+    return true;
+}
+
 // Draws the stars at full brightness over black and over white, a round of stars that do
 // not overlap at a time and a layer at a time, and reads each back into its cell of the
 // atlas. Where the field repeats beside the viewport (several monitors), a star too near
@@ -423,14 +438,13 @@ void prepare_stars() {
     if (!s.bKeepImages || s.stars.adStarX.empty()) return;
     GLint vp[4];
     glGetIntegerv(GL_VIEWPORT, vp);
-    std::vector<double> field = shown_field();
     if (k.decided && k.generation == s.uSceneGeneration && std::equal(vp, vp + 4, k.viewport) &&
-        field == k.field)
+        same_field(k.field))
         return;
     k.decided = true;
     k.generation = s.uSceneGeneration;
     std::copy(vp, vp + 4, k.viewport);
-    k.field = std::move(field);
+    k.field = shown_field();
     // The field repeats over a window wider than the viewport (draw_stars).
     const Viewport primary = s.pPlatform->primary_viewport();
     PixelSize client = {};
